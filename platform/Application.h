@@ -1,0 +1,91 @@
+#pragma once
+// The application object: initialises the toolkit, creates the main form,
+// runs the event loop, and owns the one guard around every event handler,
+// which turns whatever a handler throws into the modal error box.
+
+#include "SysUtils.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QApplication;
+class QMessageBox;
+class QWidget;
+class TForm;
+
+class TApplication {
+public:
+    // Uses the running QApplication, or creates one.
+    TApplication(int& argc, char** argv);
+    ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    void Initialize();
+
+    // Creates a form; the first one created is the main window. Its OnCreate
+    // runs before it is first shown.
+    template <class TFormClass>
+    void CreateForm(TFormClass*& reference)
+    {
+        auto* form = new TFormClass();
+        reference = form;
+        AdoptForm(form);
+        form->DoCreate();
+    }
+
+    // Shows the main window and runs the event loop until it closes.
+    int Run();
+
+    TForm* MainForm() const { return mainForm_; }
+
+    // By default the executable's name (see TitleFromExeName).
+    const String& Title() const { return title_; }
+    void SetTitle(const String& title) { title_ = title; }
+
+    // Runs an event handler. A failure stops it where it failed and shows the
+    // error box at once. False when it failed.
+    bool Guard(const std::function<void()>& handler);
+
+    // For a handler that runs inside a focus change (OnExit). A failure is
+    // reported once the change is over: the mouse press that moved the focus
+    // takes no effect, the focus goes back to returnTo, then the box shows.
+    bool GuardFocusChange(const std::function<void()>& handler, QWidget* returnTo);
+
+    // True while the focus is being given back after a failed OnExit; such a
+    // move is not a user leaving a control.
+    bool ReturningFocus() const { return returningFocus_; }
+
+    // The modal error box: the message with a full stop where the rule adds
+    // one, the application's title, the error icon and one OK button.
+    void ShowException(const String& message);
+
+    // Tests see every error box here while it is up; the box is closed after
+    // the hook returns if the hook left it open.
+    std::function<void(QMessageBox& box)> MessageBoxHook;
+
+private:
+    class PressFilter;
+
+    void AdoptForm(TForm* form);
+    static std::optional<String> Failure(const std::function<void()>& handler);
+
+    std::unique_ptr<QApplication> ownedApp_;
+    std::unique_ptr<PressFilter> pressFilter_;
+    TForm* mainForm_ = nullptr;
+    String title_;
+    bool pressInterrupted_ = false;
+    bool returningFocus_ = false;
+};
+
+extern TApplication* Application;
+
+// The default title: the file name without its folder, cut at its first full
+// stop, every character after the first in lower case.
+String TitleFromExeName(const String& path);
+
+// A full stop is added when the last character comes after "." in character
+// code order (a letter or a digit does; ".", "!", a blank or a quote do not).
+String MessageWithFullStop(const String& message);

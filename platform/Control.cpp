@@ -1,0 +1,77 @@
+#include "Control.h"
+
+#include "Form.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPalette>
+#include <QWidget>
+
+QColor ColorOf(TColor color)
+{
+    const QPalette palette = QApplication::palette();
+    switch (color) {
+    case TColor::clRed:
+        return QColor(255, 0, 0);
+    case TColor::clWhite:
+        return QColor(255, 255, 255);
+    case TColor::clBtnFace:
+        return palette.color(QPalette::Button);
+    case TColor::clWindow:
+        return palette.color(QPalette::Base);
+    case TColor::clWindowText:
+        break;
+    }
+    return palette.color(QPalette::WindowText);
+}
+
+void ApplyFont(QWidget* widget, const TFont& font)
+{
+    QFont f = widget->font();
+    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
+    f.setPixelSize(font.Height);
+    f.setBold(font.Bold);
+    widget->setFont(f);
+    QPalette palette = widget->palette();
+    const QColor text = ColorOf(font.Color);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::ButtonText, text);
+    widget->setPalette(palette);
+}
+
+void ApplyBackground(QWidget* widget, TColor color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, ColorOf(color));
+    palette.setColor(QPalette::Button, ColorOf(color));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void ApplyBounds(QWidget* widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(left, top, width, height);
+}
+
+bool HandleArrowKey(QWidget* widget, QKeyEvent* event)
+{
+    bool forward = false;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        forward = false;
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        forward = true;
+        break;
+    default:
+        return false;
+    }
+    if (event->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    if (auto* form = dynamic_cast<TForm*>(widget->window()))
+        form->SelectNext(widget, forward);
+    return true;
+}

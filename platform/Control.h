@@ -1,0 +1,48 @@
+#pragma once
+// What every control of the layer shares: the sender type of events, the
+// notify event, colours by their system role, and fonts by character height.
+
+#include <QColor>
+#include <functional>
+
+class QWidget;
+class QKeyEvent;
+
+// The sender of an event.
+class TObject {
+public:
+    virtual ~TObject() = default;
+};
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+// Binds a handler method of a form to an event.
+template <class TOwner>
+TNotifyEvent Bind(TOwner* owner, void (TOwner::*handler)(TObject*))
+{
+    return [owner, handler](TObject* sender) { (owner->*handler)(sender); };
+}
+
+// Colours: fixed ones, and system ones resolved from the palette at use.
+enum class TColor { clWindowText, clRed, clWhite, clBtnFace, clWindow };
+QColor ColorOf(TColor color);
+
+struct TFont {
+    int Height = 19; // character height in pixels
+    bool Bold = false;
+    TColor Color = TColor::clWindowText;
+};
+
+// "MS Sans Serif" where it exists; Liberation Sans, metric-compatible with
+// Arial, where it does not (fontconfig would pick the much wider DejaVu Sans).
+void ApplyFont(QWidget* widget, const TFont& font);
+
+// Paints the widget's background (the Window and Button roles alike, since
+// buttons fill from Button) in the given colour.
+void ApplyBackground(QWidget* widget, TColor color);
+
+void ApplyBounds(QWidget* widget, int left, int top, int width, int height);
+
+// Arrow keys on buttons and choices walk the form's tab order over every
+// control that can take the focus. True when the key was one of them.
+bool HandleArrowKey(QWidget* widget, QKeyEvent* event);

@@ -1,0 +1,24 @@
+#pragma once
+// A one-line edit box. OnExit comes when the keyboard focus moves from it to
+// another control of its window: not when the window loses activation, a
+// popup opens, or the error box takes the focus.
+
+#include "Control.h"
+#include "SysUtils.h"
+
+#include <QLineEdit>
+
+class TForm;
+
+class TEdit : public QLineEdit, public TObject {
+public:
+    TEdit(TForm* owner, const char* name);
+
+    String Text() const;
+    void SetText(const String& text);
+
+    TNotifyEvent OnExit;
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+};

@@ -1,0 +1,136 @@
+#include "Form.h"
+
+#include "Application.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+TForm::TForm()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("ClientScroller"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    // Neither the area nor its bars may become a tab stop or catch the
+    // click-to-focus that walks up from a label or a frame.
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    scroll_->horizontalScrollBar()->setFocusPolicy(Qt::NoFocus);
+    scroll_->verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
+    client_ = new QWidget;
+    client_->setObjectName(QStringLiteral("ClientArea"));
+    scroll_->setWidget(client_);
+    layout->addWidget(scroll_);
+}
+
+String TForm::Caption() const
+{
+    return windowTitle().toStdString();
+}
+
+void TForm::SetCaption(const String& caption)
+{
+    setWindowTitle(QString::fromStdString(caption));
+}
+
+void TForm::SetBounds(int left, int top, int width, int height)
+{
+    designedBounds_ = QRect(left, top, width, height);
+    outerFitted_ = false;
+    move(left, top);
+    resize(width, height);
+}
+
+void TForm::SetFont(const TFont& font)
+{
+    ApplyFont(this, font);
+}
+
+void TForm::SetColor(TColor color)
+{
+    ApplyBackground(client_, color);
+}
+
+void TForm::AddToTabOrder(QWidget* control)
+{
+    if (!tabOrder_.empty())
+        QWidget::setTabOrder(tabOrder_.back(), control);
+    tabOrder_.push_back(control);
+}
+
+void TForm::SelectNext(QWidget* from, bool forward)
+{
+    const auto n = static_cast<std::ptrdiff_t>(tabOrder_.size());
+    std::ptrdiff_t at = 0;
+    while (at < n && tabOrder_[static_cast<std::size_t>(at)] != from)
+        ++at;
+    if (at == n)
+        return;
+    for (std::ptrdiff_t step = 1; step < n; ++step) {
+        const std::ptrdiff_t i = ((forward ? at + step : at - step) % n + n) % n;
+        QWidget* candidate = tabOrder_[static_cast<std::size_t>(i)];
+        if (candidate->isVisibleTo(this) && candidate->isEnabled()) {
+            // setFocus ignores the focus policy, so non-tab-stops are reached.
+            candidate->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
+void TForm::DoCreate()
+{
+    if (OnCreate)
+        Application->Guard([this] { OnCreate(this); });
+}
+
+void TForm::Show()
+{
+    // The client area scrolls exactly when the window is smaller than the
+    // right and bottom edges of the farthest controls.
+    const QRect extent = client_->childrenRect();
+    client_->setMinimumSize(extent.right() + 1, extent.bottom() + 1);
+    for (QWidget* control : tabOrder_) {
+        if (control->isVisibleTo(this) && (control->focusPolicy() & Qt::TabFocus)) {
+            control->setFocus(Qt::TabFocusReason);
+            if (auto* edit = qobject_cast<QLineEdit*>(control))
+                edit->selectAll();
+            break;
+        }
+    }
+    show();
+}
+
+bool TForm::event(QEvent* e)
+{
+    const bool result = QWidget::event(e);
+    switch (e->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+        FitOuterBounds();
+        break;
+    default:
+        break;
+    }
+    return result;
+}
+
+void TForm::FitOuterBounds()
+{
+    // Once the window manager's frame is known, shrink the client so that the
+    // frame keeps the designed outer size. With no frame nothing changes.
+    if (outerFitted_ || designedBounds_.isNull() || !isVisible())
+        return;
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    if (frame.size() == inner.size())
+        return;
+    outerFitted_ = true;
+    resize(designedBounds_.width() - (frame.width() - inner.width()),
+           designedBounds_.height() - (frame.height() - inner.height()));
+    move(designedBounds_.topLeft());
+}

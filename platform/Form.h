@@ -1,0 +1,55 @@
+#pragma once
+// A form: a top-level window whose controls sit at fixed places in a client
+// area that scrolls when the window is smaller than the controls' extent.
+
+#include "Control.h"
+#include "SysUtils.h"
+
+#include <QWidget>
+#include <vector>
+
+class QScrollArea;
+
+class TForm : public QWidget, public TObject {
+public:
+    TForm();
+
+    TNotifyEvent OnCreate;
+
+    String Caption() const;
+    void SetCaption(const String& caption);
+    // Outer bounds, the window manager's frame included where there is one.
+    void SetBounds(int left, int top, int width, int height);
+    void SetFont(const TFont& font);
+    void SetColor(TColor color);
+
+    // Where the controls live.
+    QWidget* ClientArea() const { return client_; }
+
+    // Tab order: controls in the order registered here. Tab stops are those
+    // whose focus policy takes Tab; the arrow keys also visit the others.
+    void AddToTabOrder(QWidget* control);
+    const std::vector<QWidget*>& TabOrder() const { return tabOrder_; }
+    // Moves the focus to the previous or next control in tab order that can
+    // take it, tab stop or not, wrapping round.
+    void SelectNext(QWidget* from, bool forward);
+
+    // Raises OnCreate under the application's guard.
+    void DoCreate();
+    // Shows the window at its designed place with the focus on the first
+    // tab stop.
+    void Show();
+    void Close() { close(); }
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void FitOuterBounds();
+
+    QScrollArea* scroll_ = nullptr;
+    QWidget* client_ = nullptr;
+    std::vector<QWidget*> tabOrder_;
+    QRect designedBounds_;
+    bool outerFitted_ = false;
+};

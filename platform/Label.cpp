@@ -1,0 +1,21 @@
+#include "Label.h"
+
+#include "Form.h"
+
+TLabel::TLabel(TForm* owner, const char* name) : QLabel(owner->ClientArea())
+{
+    setObjectName(QString::fromLatin1(name));
+    setTextFormat(Qt::PlainText);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+String TLabel::Caption() const
+{
+    return text().toStdString();
+}
+
+void TLabel::SetCaption(const String& caption)
+{
+    setText(QString::fromStdString(caption));
+    resize(sizeHint());
+}

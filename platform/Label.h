@@ -1,0 +1,17 @@
+#pragma once
+// A label: sizes itself to its caption with its left and top edges fixed.
+
+#include "Control.h"
+#include "SysUtils.h"
+
+#include <QLabel>
+
+class TForm;
+
+class TLabel : public QLabel, public TObject {
+public:
+    TLabel(TForm* owner, const char* name);
+
+    String Caption() const;
+    void SetCaption(const String& caption);
+};

@@ -1,0 +1,70 @@
+#include "RadioButton.h"
+
+#include "Application.h"
+#include "Form.h"
+
+#include <QKeyEvent>
+
+TRadioButton::TRadioButton(TForm* owner, const char* name) : QRadioButton(owner->ClientArea())
+{
+    setObjectName(QString::fromLatin1(name));
+    setAutoExclusive(true);
+    setFocusPolicy(Qt::ClickFocus);
+    // Qt clears the previous choice before the new one toggles, so the
+    // handler already sees the set in its final state.
+    connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
+        SyncTabStops();
+        if (checked && OnClick)
+            Application->Guard([this] { OnClick(this); });
+    });
+}
+
+String TRadioButton::Caption() const
+{
+    return text().toStdString();
+}
+
+void TRadioButton::SetCaption(const String& caption)
+{
+    setText(QString::fromStdString(caption));
+}
+
+void TRadioButton::SetChecked(bool checked)
+{
+    if (checked) {
+        setChecked(true);
+        return;
+    }
+    // An auto-exclusive button refuses to be unchecked.
+    setAutoExclusive(false);
+    setChecked(false);
+    setAutoExclusive(true);
+}
+
+bool TRadioButton::hitButton(const QPoint& pos) const
+{
+    return rect().contains(pos);
+}
+
+void TRadioButton::focusInEvent(QFocusEvent* event)
+{
+    QRadioButton::focusInEvent(event);
+    // The base class makes the focused choice the tab stop; here only the
+    // selected one may be.
+    SyncTabStops();
+}
+
+void TRadioButton::keyPressEvent(QKeyEvent* event)
+{
+    if (HandleArrowKey(this, event))
+        return;
+    QRadioButton::keyPressEvent(event);
+}
+
+void TRadioButton::SyncTabStops()
+{
+    if (!parentWidget())
+        return;
+    for (auto* choice : parentWidget()->findChildren<TRadioButton*>(Qt::FindDirectChildrenOnly))
+        choice->setFocusPolicy(choice->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+}

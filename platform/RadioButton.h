@@ -1,0 +1,32 @@
+#pragma once
+// One of a set of mutually exclusive choices: the choices that share a parent
+// form one set. OnClick comes only when the choice goes from unselected to
+// selected; writing Checked false raises nothing. A choice is a tab stop
+// exactly while it is selected, and a press anywhere in its bounds selects it.
+
+#include "Control.h"
+#include "SysUtils.h"
+
+#include <QRadioButton>
+
+class TForm;
+
+class TRadioButton : public QRadioButton, public TObject {
+public:
+    TRadioButton(TForm* owner, const char* name);
+
+    String Caption() const;
+    void SetCaption(const String& caption);
+    bool Checked() const { return isChecked(); }
+    void SetChecked(bool checked);
+
+    TNotifyEvent OnClick;
+
+protected:
+    bool hitButton(const QPoint& pos) const override;
+    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void SyncTabStops();
+};

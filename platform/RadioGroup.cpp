@@ -1,0 +1,10 @@
+#include "RadioGroup.h"
+
+#include "Form.h"
+
+TRadioGroup::TRadioGroup(TForm* owner, const char* name) : QFrame(owner->ClientArea())
+{
+    setObjectName(QString::fromLatin1(name));
+    setFrameStyle(QFrame::Box | QFrame::Sunken); // etched, as a group's frame
+    setFocusPolicy(Qt::NoFocus);
+}

@@ -1,0 +1,81 @@
+// The main window as designed: every control at its place, in creation order
+// (which is also the stacking order, bottom to top), with its font, colour,
+// text at start, tab order and event binding.
+
+#include "engine/Ucontolesto.h"
+
+#include <QApplication>
+#include <QImage>
+
+namespace {
+
+const TFont Window{19};
+
+template <class TControl>
+TControl* Place(TControl* control, int left, int top, int width, int height, const TFont& font)
+{
+    ApplyFont(control, font);
+    ApplyBounds(control, left, top, width, height);
+    return control;
+}
+
+} // namespace
+
+TfmContolesto::TfmContolesto()
+{
+    setObjectName(QStringLiteral("fmContolesto"));
+    SetCaption("Contolesto");
+    SetBounds(60, 116, 795, 599);
+    SetColor(TColor::clBtnFace);
+    SetFont(Window);
+    setWindowIcon(QIcon(QStringLiteral(":/contolesto/contolesto.xpm")));
+
+    //                                                   left  top  width height  font
+    Label2            = Place(new TLabel(this, "Label2"),            200,  16, 233,  29, {24, false, TColor::clRed});
+    Label3            = Place(new TLabel(this, "Label3"),            560,  16, 198,  16, {13});
+    EdprimoOperando   = Place(new TEdit(this, "EdprimoOperando"),     32,  72, 209,  45, {32, true});
+    EdOperatore       = Place(new TEdit(this, "EdOperatore"),        288,  72,  33,  45, {32});
+    EdSecondoOperando = Place(new TEdit(this, "EdSecondoOperando"),  344,  72, 417,  45, {32});
+    RadioGroup1       = Place(new TRadioGroup(this, "RadioGroup1"),   32, 144, 249, 241, {13});
+    RadioButton1      = Place(new TRadioButton(this, "RadioButton1"), 56, 192, 113,  25, {32, true});
+    RadioButton2      = Place(new TRadioButton(this, "RadioButton2"), 56, 240, 113,  33, {32, true});
+    RadioButton3      = Place(new TRadioButton(this, "RadioButton3"), 56, 288, 113,  33, {32, true});
+    RadioButton4      = Place(new TRadioButton(this, "RadioButton4"), 56, 336, 113,  33, {32, true});
+    MeRisultato       = Place(new TMemo(this, "MeRisultato"),        344, 144, 417, 233, {24, false, TColor::clRed});
+    BtRestart         = Place(new TButton(this, "BtRestart"),         32, 392, 105,  65, Window);
+    Button2           = Place(new TButton(this, "Button2"),          160, 392, 121,  65, Window);
+    EdPunteggio       = Place(new TEdit(this, "EdPunteggio"),        344, 416, 409,  32, Window);
+    Button1           = Place(new TButton(this, "Button1"),           32, 488, 249,  41, Window);
+    BitBtn1           = Place(new TBitBtn(this, "BitBtn1"),          560,  40, 201,  25, {13});
+    MemoHelp          = Place(new TMemo(this, "MemoHelp"),           344, 144, 417, 233, Window);
+
+    Label2->SetCaption("CONTOLESTO");
+    Label3->SetCaption("Risoluzione consigliata: 1024*768");
+    RadioGroup1->SetColor(TColor::clWhite);
+    for (TRadioButton* choice : {RadioButton1, RadioButton2, RadioButton3, RadioButton4})
+        ApplyBackground(choice, TColor::clWhite);
+    BtRestart->SetCaption("CONTINUA");
+    Button2->SetCaption("PUNTEGGIO");
+    Button1->SetCaption("ESCI");
+    BitBtn1->SetCaption(String(16, ' ') + "AIUTO");
+    BitBtn1->SetGlyph(QImage(QStringLiteral(":/contolesto/aiuto-glyph.xpm")), 2);
+    MemoHelp->SetLines({
+        "Clicca sulla risposta che ritieni esatta.",
+        "Su questa finestra ti verrà detto se la ",
+        "risposta è esatta e, nel caso di errore, ti verrà ",
+        "indicato il risultato.",
+        "Per continuare clicca su CONTINUA.",
+        "Premendo PUNTEGGIO si otterrà il punteggio ",
+        "percentuale conseguito.",
+        "Per uscire dal programma premi ESCI.",
+    });
+
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             EdprimoOperando, EdOperatore, EdSecondoOperando, RadioGroup1, RadioButton1, RadioButton2,
+             RadioButton3, RadioButton4, MeRisultato, BtRestart, Button2, EdPunteggio, Button1, BitBtn1,
+             MemoHelp})
+        AddToTabOrder(control);
+
+    OnCreate = Bind(this, &TfmContolesto::FormCreate);
+    BtRestart->OnClick = Bind(this, &TfmContolesto::BtRestartClick);
+}
