@@ -41,8 +41,11 @@ TApplication::TApplication(int& argc, char** argv)
 
 TApplication::~TApplication()
 {
-    delete mainForm_;
-    qApp->removeEventFilter(pressFilter_.get());
+    // A test's application object may outlive the toolkit.
+    if (QCoreApplication::instance()) {
+        delete mainForm_;
+        QCoreApplication::instance()->removeEventFilter(pressFilter_.get());
+    }
     if (Application == this)
         Application = nullptr;
 }

@@ -1,0 +1,37 @@
+#!/bin/bash
+# Sets up a Debian 12 machine for Contolesto, builds it out of tree, then
+#   run:  opens the window
+#   test: runs every test (ctest's summary comes last)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+mode=${1:-}
+if [[ $mode != run && $mode != test ]]; then
+    echo "usage: $0 run|test" >&2
+    exit 2
+fi
+
+# Debian packages only; nothing is installed when all are there.
+packages=(g++ cmake ninja-build pkg-config qt6-base-dev fonts-liberation
+          xvfb xauth xdotool x11-utils imagemagick)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    sudo=()
+    [[ $EUID -ne 0 ]] && sudo=(sudo)
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y "${missing[@]}"
+fi
+
+build=build
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCONTOLESTO_WERROR=ON
+cmake --build "$build" --parallel
+
+if [[ $mode == run ]]; then
+    exec "$build/contolesto"
+fi
+cd "$build"
+ctest --output-on-failure --timeout 600

@@ -1,0 +1,40 @@
+# Helpers for the end-to-end tests: a private Xvfb that goes away with the
+# test, the program started in it, and screenshots.
+
+set -euo pipefail
+
+E2E_PIDS=()
+cleanup() {
+    local pid
+    for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Starts Xvfb on a free display and exports DISPLAY.
+start_xvfb() {
+    local fifo; fifo=$(mktemp -u); mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    E2E_PIDS+=($!)
+    local display; read -r -t 20 display <"$fifo" || fail "Xvfb did not start"
+    rm -f "$fifo"
+    export DISPLAY=":$display"
+}
+
+# Starts the program; sets APP_PID and WINDOW (its top-level window).
+start_program() {
+    "$1" &
+    APP_PID=$!
+    E2E_PIDS+=("$APP_PID")
+    WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name '^Contolesto$' | head -n 1) \
+        || fail "no window named Contolesto"
+    xdotool windowfocus --sync "$WINDOW"
+}
+
+screenshot() {
+    if command -v import >/dev/null; then
+        import -window root "$1" 2>/dev/null || true
+    fi
+}

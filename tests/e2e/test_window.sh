@@ -1,0 +1,17 @@
+#!/bin/bash
+# The real executable in a real X server: its window, where and how large.
+# usage: test_window.sh PROGRAM SCREENSHOT_DIR
+source "$(dirname "$0")/lib.sh"
+program=$1; shots=${2:-.}
+mkdir -p "$shots"
+start_xvfb
+start_program "$program"
+
+geometry=$(xdotool getwindowgeometry --shell "$WINDOW")
+eval "$geometry"
+echo "window $WINDOW at $X,$Y size ${WIDTH}x$HEIGHT"
+[[ $WIDTH == 795 && $HEIGHT == 599 ]] || fail "outer size ${WIDTH}x$HEIGHT, expected 795x599"
+[[ $X == 60 && $Y == 116 ]] || fail "position $X,$Y, expected 60,116"
+screenshot "$shots/window.png"
+kill -0 "$APP_PID" || fail "program died"
+echo "PASS: window"

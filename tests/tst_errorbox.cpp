@@ -1,0 +1,140 @@
+// The application-wide guard: a failure stops its handler where it failed and
+// is shown in one modal error box; the program goes on.
+
+#include "TestSupport.h"
+
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// A form whose OnCreate fails half-way, as a failing set-up would.
+class FailingForm : public TForm {
+public:
+    FailingForm()
+    {
+        memo = new TMemo(this, "memo");
+        ApplyBounds(memo, 0, 0, 100, 100);
+        OnCreate = [this](TObject*) {
+            memo->SetText("written before");
+            (void)StrToInt("");
+            memo->SetText("never written");
+        };
+    }
+    TMemo* memo;
+};
+
+} // namespace
+
+class TestErrorBox : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TestApplication(); }
+    void failureInAHandler();
+    void handlerStopsWhereItFailed();
+    void otherFailuresToo();
+    void markupIsShownAsText();
+    void activeWindowIsActiveAgain();
+    void failingCreateIsReportedBeforeTheWindowShows();
+};
+
+void TestErrorBox::failureInAHandler()
+{
+    BoxRecorder recorder;
+    const bool ok = Application->Guard([] { (void)StrToInt("abc"); });
+    QVERIFY(!ok);
+    QCOMPARE(recorder.boxes.size(), std::size_t(1));
+    const ShownBox& box = recorder.boxes[0];
+    QCOMPARE(box.title, QString::fromStdString(Application->Title()));
+    QCOMPARE(box.title, QString::fromStdString(TitleFromExeName(QCoreApplication::applicationFilePath().toStdString())));
+    QCOMPARE(box.text, QStringLiteral("'abc' is not a valid integer value."));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttonCount, 1);
+    QVERIFY(box.okButton);
+    QVERIFY(box.applicationModal);
+    QVERIFY(Application->Guard([] {}));
+    QCOMPARE(recorder.boxes.size(), std::size_t(1));
+}
+
+void TestErrorBox::handlerStopsWhereItFailed()
+{
+    BoxRecorder recorder;
+    ScriptedForm f({47, 5, 3, 1, 4, 9, 14});
+    f->BtRestart->OnClick = [&](TObject*) {
+        f->MeRisultato->SetText("first");
+        (void)StrToInt(f->EdPunteggio->Text());
+        f->MeRisultato->SetText("second");
+    };
+    f->Show();
+    QTest::mouseClick(f->BtRestart, Qt::LeftButton);
+    QCOMPARE(recorder.boxes.size(), std::size_t(1));
+    QCOMPARE(recorder.boxes[0].text, QStringLiteral("'' is not a valid integer value."));
+    QCOMPARE(f->MeRisultato->Text(), String("first"));
+    // The event loop goes on: the next press runs the handler again.
+    f->EdPunteggio->SetText("7");
+    QTest::mouseClick(f->BtRestart, Qt::LeftButton);
+    QCOMPARE(recorder.boxes.size(), std::size_t(1));
+    QCOMPARE(f->MeRisultato->Text(), String("second"));
+}
+
+void TestErrorBox::otherFailuresToo()
+{
+    BoxRecorder recorder;
+    Application->Guard([] { throw std::runtime_error("Out of memory"); });
+    Application->Guard([] { throw Exception("Stop!"); });
+    QCOMPARE(recorder.boxes.size(), std::size_t(2));
+    QCOMPARE(recorder.boxes[0].text, QStringLiteral("Out of memory."));
+    QCOMPARE(recorder.boxes[1].text, QStringLiteral("Stop!"));
+}
+
+void TestErrorBox::markupIsShownAsText()
+{
+    BoxRecorder recorder;
+    QString format;
+    TestApplication().MessageBoxHook = [&](QMessageBox& box) {
+        format = box.textFormat() == Qt::PlainText ? "plain" : "other";
+        box.button(QMessageBox::Ok)->click();
+    };
+    Application->Guard([] { (void)StrToInt("<b>1</b>"); });
+    QCOMPARE(format, QStringLiteral("plain"));
+}
+
+void TestErrorBox::activeWindowIsActiveAgain()
+{
+    BoxRecorder recorder;
+    ScriptedForm f({47, 5, 3, 1, 4, 9, 14});
+    f->Show();
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    QString modalDuringBox;
+    TestApplication().MessageBoxHook = [&](QMessageBox& box) {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modalDuringBox = modal->objectName();
+        box.button(QMessageBox::Ok)->click();
+    };
+    Application->Guard([] { (void)StrToInt("x"); });
+    QCOMPARE(modalDuringBox, QStringLiteral("ErrorBox"));
+    QTRY_COMPARE(QApplication::activeWindow(), f.form.get());
+}
+
+void TestErrorBox::failingCreateIsReportedBeforeTheWindowShows()
+{
+    BoxRecorder recorder;
+    FailingForm* form = nullptr;
+    Application->CreateForm(form);
+    QCOMPARE(Application->MainForm(), form);
+    QCOMPARE(recorder.boxes.size(), std::size_t(1));
+    QCOMPARE(recorder.boxes[0].text, QStringLiteral("'' is not a valid integer value."));
+    QVERIFY(!recorder.boxes[0].mainWindowVisible);
+    QCOMPARE(form->memo->Text(), String("written before"));
+    // The window is still shown, and closing it ends the event loop.
+    bool shownInLoop = false;
+    QTimer::singleShot(0, form, [&] {
+        shownInLoop = form->isVisible();
+        form->Close();
+    });
+    QCOMPARE(Application->Run(), 0);
+    QVERIFY(shownInLoop);
+}
+
+QTEST_MAIN(TestErrorBox)
+#include "tst_errorbox.moc"

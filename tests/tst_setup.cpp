@@ -1,0 +1,232 @@
+// Posing problems: the draws in their order, the edge problems posed exactly
+// through scripted draws, and the invariants over many seeded set-ups.
+
+#include "TestSupport.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <random>
+
+namespace {
+
+class SeededRandom final : public RandomSource {
+public:
+    explicit SeededRandom(unsigned seed) : gen_(seed) {}
+    int Next(int n) override { return std::uniform_int_distribution<int>(0, n - 1)(gen_); }
+
+private:
+    std::mt19937 gen_;
+};
+
+QStringList Captions(TfmContolesto* f)
+{
+    return {QString::fromStdString(f->RadioButton1->Caption()), QString::fromStdString(f->RadioButton2->Caption()),
+            QString::fromStdString(f->RadioButton3->Caption()), QString::fromStdString(f->RadioButton4->Caption())};
+}
+
+// Everything that must hold after any set-up, checked against the texts the
+// user sees as well as the fields.
+void CheckInvariants(TfmContolesto* f)
+{
+    QuizStateProbe s(*f);
+    const QString op = QString::fromStdString(f->EdOperatore->Text());
+    QVERIFY2(QStringList({"+", "-", "*", "/"}).contains(op), qPrintable(op));
+    QCOMPARE(StrToInt(f->EdprimoOperando->Text()), s.PrimoOperando());
+    QCOMPARE(StrToInt(f->EdSecondoOperando->Text()), s.SecondoOperando());
+    const int a = s.PrimoOperando(), b = s.SecondoOperando();
+    QVERIFY(a >= 0 && a <= 99 && b >= 0 && b <= 99);
+    if (op == "+")
+        QCOMPARE(s.Risultato(), a + b);
+    else if (op == "-")
+        QCOMPARE(s.Risultato(), a - b);
+    else if (op == "*")
+        QCOMPARE(s.Risultato(), a * b);
+    else {
+        QVERIFY(b != 0);
+        QCOMPARE(s.Risultato(), a / b);
+        QCOMPARE(s.Resto(), a % b);
+    }
+    if (op != "/")
+        QCOMPARE(s.Resto(), 0);
+    QVERIFY(s.Posizione() >= 1 && s.Posizione() <= 4);
+    const int r = s.Risultato();
+    const int alt[3] = {s.Alternativa1(), s.Alternativa2(), s.Alternativa3()};
+    for (int v : alt)
+        QVERIFY(v >= r + 1 && v <= r + 20);
+    QVERIFY(alt[0] != alt[1] && alt[0] != alt[2] && alt[1] != alt[2]);
+    const QStringList captions = Captions(f);
+    int next = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int expected = (i + 1 == s.Posizione()) ? r : alt[next++];
+        QCOMPARE(captions[i], QString::number(expected));
+    }
+    for (TRadioButton* c : {f->RadioButton1, f->RadioButton2, f->RadioButton3, f->RadioButton4})
+        QVERIFY(!c->Checked());
+}
+
+} // namespace
+
+class TestSetup : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TestApplication(); }
+    void drawOrder();
+    void edgeProblems_data();
+    void edgeProblems();
+    void invariantsOverSeededSetups();
+    void restartResetsTheBoardNotTheScore();
+    void restartButtonPosesANewProblem();
+    void clearingChoicesRaisesNothing();
+};
+
+void TestSetup::drawOrder()
+{
+    auto asked = std::make_shared<std::vector<int>>();
+    auto previous = SetRandomSource(std::make_unique<ScriptedRandom>(
+        std::vector<int>{12, 30, 0, 2, 4, 9, 14, 47, 5, 3, 1, 4, 4, 9, 1, 2, 3}, asked));
+    {
+        TfmContolesto form;
+        form.DoCreate();
+        QCOMPARE(*asked, (std::vector<int>{100, 100, 4, 4, 20, 20, 20}));
+        asked->clear();
+        form.BtRestartClick(nullptr);
+        // A repeated wrong choice draws all three again, in order.
+        QCOMPARE(*asked, (std::vector<int>{100, 100, 4, 4, 20, 20, 20, 20, 20, 20}));
+    }
+    SetRandomSource(std::move(previous));
+}
+
+void TestSetup::edgeProblems_data()
+{
+    QTest::addColumn<std::vector<int>>("draws");
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<int>("risultato");
+    QTest::addColumn<int>("resto");
+
+    QTest::newRow("12 + 30, right one third") << std::vector<int>{12, 30, 0, 2, 4, 0, 19} << "12 + 30"
+                                              << QStringList{"47", "43", "42", "62"} << 42 << 0;
+    QTest::newRow("3 - 50 is negative") << std::vector<int>{3, 50, 1, 0, 0, 5, 19} << "3 - 50"
+                                        << QStringList{"-47", "-46", "-41", "-27"} << -47 << 0;
+    QTest::newRow("99 * 99, four digits") << std::vector<int>{99, 99, 2, 0, 19, 18, 17} << "99 * 99"
+                                          << QStringList{"9801", "9821", "9820", "9819"} << 9801 << 0;
+    QTest::newRow("7 / 20 has quotient 0") << std::vector<int>{7, 20, 3, 2, 0, 1, 2} << "7 / 20"
+                                           << QStringList{"1", "2", "0", "3"} << 0 << 7;
+    QTest::newRow("47 / 5") << std::vector<int>{47, 5, 3, 1, 4, 9, 14} << "47 / 5"
+                            << QStringList{"14", "9", "19", "24"} << 9 << 2;
+    QTest::newRow("40 / 8 leaves no remainder") << std::vector<int>{40, 8, 3, 3, 0, 1, 2} << "40 / 8"
+                                                << QStringList{"6", "7", "8", "5"} << 5 << 0;
+    QTest::newRow("/ by 0 is drawn again") << std::vector<int>{47, 0, 3, 47, 5, 3, 3, 0, 1, 2} << "47 / 5"
+                                           << QStringList{"10", "11", "12", "9"} << 9 << 2;
+    QTest::newRow("/ by 0 twice") << std::vector<int>{1, 0, 3, 2, 0, 3, 8, 4, 3, 0, 0, 1, 2} << "8 / 4"
+                                  << QStringList{"2", "3", "4", "5"} << 2 << 0;
+    QTest::newRow("0 / 9") << std::vector<int>{0, 9, 3, 0, 0, 1, 2} << "0 / 9"
+                           << QStringList{"0", "1", "2", "3"} << 0 << 0;
+    QTest::newRow("- by 0 is kept") << std::vector<int>{5, 0, 1, 0, 0, 1, 2} << "5 - 0"
+                                    << QStringList{"5", "6", "7", "8"} << 5 << 0;
+    QTest::newRow("wrong choices repeat three times")
+        << std::vector<int>{12, 30, 0, 2, 4, 4, 9, 4, 9, 9, 4, 9, 4, 5, 10, 15} << "12 + 30"
+        << QStringList{"48", "53", "42", "58"} << 42 << 0;
+}
+
+void TestSetup::edgeProblems()
+{
+    QFETCH(std::vector<int>, draws);
+    QFETCH(QString, problem);
+    QFETCH(QStringList, captions);
+    QFETCH(int, risultato);
+    QFETCH(int, resto);
+
+    // Posed at start-up, and again by "CONTINUA" on a board left by another.
+    for (bool byRestart : {false, true}) {
+        std::vector<int> script = draws;
+        if (byRestart)
+            script.insert(script.begin(), {47, 5, 3, 0, 0, 1, 2});
+        ScriptedForm f(script);
+        if (byRestart) {
+            f->RadioButton2->SetChecked(true);
+            f->BtRestartClick(nullptr);
+        }
+        const QString shown = QString::fromStdString(f->EdprimoOperando->Text() + " " + f->EdOperatore->Text() + " "
+                                                     + f->EdSecondoOperando->Text());
+        QCOMPARE(shown, problem);
+        QCOMPARE(Captions(f.form.get()), captions);
+        QCOMPARE(f.State().Risultato(), risultato);
+        QCOMPARE(f.State().Resto(), resto);
+        CheckInvariants(f.form.get());
+    }
+}
+
+void TestSetup::invariantsOverSeededSetups()
+{
+    auto previous = SetRandomSource(std::make_unique<SeededRandom>(20261216));
+    {
+        TfmContolesto form;
+        form.DoCreate();
+        CheckInvariants(&form);
+        int divisions = 0;
+        for (int i = 0; i < 20000; ++i) {
+            // Leave a choice selected now and then: the next set-up clears it.
+            if (i % 3 == 0)
+                form.RadioButton1->setChecked(true);
+            form.BtRestartClick(nullptr);
+            CheckInvariants(&form);
+            if (QTest::currentTestFailed())
+                QFAIL(qPrintable(QString("set-up %1 broke an invariant").arg(i)));
+            divisions += form.EdOperatore->Text() == "/";
+        }
+        QVERIFY(divisions > 4000); // all four operators come up
+    }
+    SetRandomSource(std::move(previous));
+}
+
+void TestSetup::restartResetsTheBoardNotTheScore()
+{
+    ScriptedForm f({47, 5, 3, 1, 4, 9, 14, /* next */ 12, 30, 0, 2, 4, 0, 19});
+    auto s = f.State();
+    s.Esatte() = 3;
+    s.Errate() = 2;
+    s.Rapporto() = 0.75;
+    f->MeRisultato->SetText("ERRATO!");
+    f->EdPunteggio->SetText("PUNTEGGIO=75%");
+    f->MemoHelp->SetVisible(true);
+    f->RadioButton3->SetChecked(true);
+    QCOMPARE(s.Resto(), 2);
+
+    f->BtRestartClick(nullptr);
+
+    QCOMPARE(s.Resto(), 0);
+    QCOMPARE(f->MeRisultato->Text(), String());
+    QCOMPARE(f->EdPunteggio->Text(), String());
+    QCOMPARE(s.Esatte(), 3);
+    QCOMPARE(s.Errate(), 2);
+    QCOMPARE(s.Rapporto(), 0.75);
+    QVERIFY(f->MemoHelp->Visible()); // "CONTINUA" leaves the help as it is
+    QCOMPARE(Captions(f.form.get()), (QStringList{"47", "43", "42", "62"}));
+    CheckInvariants(f.form.get());
+}
+
+void TestSetup::restartButtonPosesANewProblem()
+{
+    ScriptedForm f({47, 5, 3, 1, 4, 9, 14, 3, 50, 1, 0, 0, 5, 19});
+    f->Show();
+    QTest::mouseClick(f->BtRestart, Qt::LeftButton);
+    QCOMPARE(f->EdOperatore->Text(), String("-"));
+    QCOMPARE(Captions(f.form.get()), (QStringList{"-47", "-46", "-41", "-27"}));
+}
+
+void TestSetup::clearingChoicesRaisesNothing()
+{
+    ScriptedForm f({47, 5, 3, 1, 4, 9, 14, 12, 30, 0, 2, 4, 0, 19});
+    int clicks = 0;
+    for (TRadioButton* c : {f->RadioButton1, f->RadioButton2, f->RadioButton3, f->RadioButton4})
+        c->OnClick = [&clicks](TObject*) { ++clicks; };
+    f->RadioButton4->SetChecked(true);
+    QCOMPARE(clicks, 1);
+    f->BtRestartClick(nullptr);
+    QCOMPARE(clicks, 1);
+    QVERIFY(!f->RadioButton4->Checked());
+}
+
+QTEST_MAIN(TestSetup)
+#include "tst_setup.moc"

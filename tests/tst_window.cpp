@@ -1,0 +1,273 @@
+// The window as designed: bounds, stacking, fonts, colours, texts at start,
+// tab order, initial focus, the inert frame and the scroll bars.
+
+#include "TestSupport.h"
+
+#include <QFontInfo>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+QWidget* Control(TfmContolesto* f, const QString& name)
+{
+    return f->ClientArea()->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+}
+
+QString TextOf(QWidget* w)
+{
+    if (auto* e = dynamic_cast<TEdit*>(w))
+        return QString::fromStdString(e->Text());
+    if (auto* m = dynamic_cast<TMemo*>(w))
+        return QString::fromStdString(m->Text());
+    if (auto* b = dynamic_cast<QAbstractButton*>(w))
+        return b->text();
+    if (auto* l = dynamic_cast<QLabel*>(w))
+        return l->text();
+    return {};
+}
+
+const char* const CreationOrder[] = {"Label2",       "Label3",       "EdprimoOperando", "EdOperatore",
+                                     "EdSecondoOperando", "RadioGroup1", "RadioButton1", "RadioButton2",
+                                     "RadioButton3", "RadioButton4", "MeRisultato",     "BtRestart",
+                                     "Button2",      "EdPunteggio",  "Button1",         "BitBtn1",
+                                     "MemoHelp"};
+
+const QString HelpText = QString::fromUtf8(
+    "Clicca sulla risposta che ritieni esatta.\n"
+    "Su questa finestra ti verr\u00e0 detto se la \n"
+    "risposta \u00e8 esatta e, nel caso di errore, ti verr\u00e0 \n"
+    "indicato il risultato.\n"
+    "Per continuare clicca su CONTINUA.\n"
+    "Premendo PUNTEGGIO si otterr\u00e0 il punteggio \n"
+    "percentuale conseguito.\n"
+    "Per uscire dal programma premi ESCI.");
+
+} // namespace
+
+class TestWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TestApplication(); }
+    void window();
+    void controls_data();
+    void controls();
+    void stackingIsCreationOrder();
+    void textsAtStart();
+    void tabOrder();
+    void initialFocusSelectsTheFirstOperand();
+    void frameClickDoesNothing();
+    void scrollBarsWhenSmaller();
+};
+
+void TestWindow::window()
+{
+    ScriptedForm f({47, 5, 3, 1, 4, 9, 14});
+    QCOMPARE(f->windowTitle(), QStringLiteral("Contolesto"));
+    QCOMPARE(f->objectName(), QStringLiteral("fmContolesto"));
+    QVERIFY(!f->windowIcon().isNull());
+    QCOMPARE(f->windowIcon().availableSizes().value(0), QSize(32, 32));
+    f->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    // No window manager here: the window itself has the designed outer bounds.
+    QCOMPARE(f->frameGeometry(), QRect(60, 116, 795, 599));
+    QCOMPARE(f->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
+    QCOMPARE(f->ClientArea()->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
+    QCOMPARE(QFontInfo(f->font()).pixelSize(), 19);
+    QVERIFY(f->windowFlags() & Qt::WindowMinMaxButtonsHint);
+}
+
+void TestWindow::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("bounds");
+    QTest::addColumn<int>("fontHeight");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QColor>("textColour");
+    QTest::addColumn<QColor>("background"); // invalid: not painted by the control
+    const QColor text = QApplication::palette().color(QPalette::WindowText);
+    const QColor red(255, 0, 0), white(255, 255, 255), none;
+    auto row = [&](const char* n, QRect r, int h, bool b, QColor t, QColor bg) {
+        QTest::newRow(n) << QString::fromLatin1(n) << r << h << b << t << bg;
+    };
+    // Labels size themselves: only their left and top are checked here.
+    row("Label2", QRect(200, 16, 233, 29), 24, false, red, none);
+    row("Label3", QRect(560, 16, 198, 16), 13, false, text, none);
+    row("EdprimoOperando", QRect(32, 72, 209, 45), 32, true, text, none);
+    row("EdOperatore", QRect(288, 72, 33, 45), 32, false, text, none);
+    row("EdSecondoOperando", QRect(344, 72, 417, 45), 32, false, text, none);
+    row("RadioGroup1", QRect(32, 144, 249, 241), 13, false, text, white);
+    row("RadioButton1", QRect(56, 192, 113, 25), 32, true, text, white);
+    row("RadioButton2", QRect(56, 240, 113, 33), 32, true, text, white);
+    row("RadioButton3", QRect(56, 288, 113, 33), 32, true, text, white);
+    row("RadioButton4", QRect(56, 336, 113, 33), 32, true, text, white);
+    row("MeRisultato", QRect(344, 144, 417, 233), 24, false, red, none);
+    row("BtRestart", QRect(32, 392, 105, 65), 19, false, text, none);
+    row("Button2", QRect(160, 392, 121, 65), 19, false, text, none);
+    row("EdPunteggio", QRect(344, 416, 409, 32), 19, false, text, none);
+    row("Button1", QRect(32, 488, 249, 41), 19, false, text, none);
+    row("BitBtn1", QRect(560, 40, 201, 25), 13, false, text, none);
+    row("MemoHelp", QRect(344, 144, 417, 233), 19, false, text, none);
+}
+
+void TestWindow::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, bounds);
+    QFETCH(int, fontHeight);
+    QFETCH(bool, bold);
+    QFETCH(QColor, textColour);
+    QFETCH(QColor, background);
+
+    ScriptedForm f({47, 5, 3, 1, 4, 9, 14});
+    f->Show();
+    QWidget* w = Control(f.form.get(), name);
+    QVERIFY(w);
+    if (name.startsWith("Label")) {
+        QCOMPARE(w->pos(), bounds.topLeft());
+        QVERIFY(w->width() >= w->sizeHint().width()); // the caption is never cut
+    } else {
+        QCOMPARE(w->geometry(), bounds);
+    }
+    QCOMPARE(w->font().pixelSize(), fontHeight);
+    QCOMPARE(w->font().bold(), bold);
+    const QString family = QFontInfo(w->font()).family();
+    QVERIFY2(family == "MS Sans Serif" || family == "Liberation Sans", qPrintable(family));
+    QCOMPARE(w->palette().color(w->foregroundRole()), textColour);
+    if (background.isValid()) {
+        QVERIFY(w->autoFillBackground());
+        QCOMPARE(w->palette().color(QPalette::Window), background);
+        QCOMPARE(w->palette().color(QPalette::Button), background);
+    }
+}
+
+void TestWindow::stackingIsCreationOrder()
+{
+    ScriptedForm f({47, 5, 3, 1, 4, 9, 14});
+    QStringList children;
+    for (QObject* o : f->ClientArea()->children())
+        if (o->isWidgetType())
+            children << o->objectName();
+    QStringList expected;
+    for (const char* n : CreationOrder)
+        expected << QString::fromLatin1(n);
+    QCOMPARE(children, expected);
+    // The help lies exactly over the verdict panel and above it.
+    QCOMPARE(f->MemoHelp->geometry(), f->MeRisultato->geometry());
+}
+
+void TestWindow::textsAtStart()
+{
+    ScriptedForm f({47, 5, 3, 1, 4, 9, 14});
+    f->Show();
+    QCOMPARE(TextOf(f->Label2), QStringLiteral("CONTOLESTO"));
+    QCOMPARE(TextOf(f->Label3), QStringLiteral("Risoluzione consigliata: 1024*768"));
+    QCOMPARE(TextOf(f->EdprimoOperando), QStringLiteral("47"));
+    QCOMPARE(TextOf(f->EdOperatore), QStringLiteral("/"));
+    QCOMPARE(TextOf(f->EdSecondoOperando), QStringLiteral("5"));
+    QCOMPARE(TextOf(f->RadioButton1), QStringLiteral("14"));
+    QCOMPARE(TextOf(f->RadioButton2), QStringLiteral("9"));
+    QCOMPARE(TextOf(f->MeRisultato), QString());
+    QCOMPARE(TextOf(f->EdPunteggio), QString());
+    QCOMPARE(TextOf(f->BtRestart), QStringLiteral("CONTINUA"));
+    QCOMPARE(TextOf(f->Button2), QStringLiteral("PUNTEGGIO"));
+    QCOMPARE(TextOf(f->Button1), QStringLiteral("ESCI"));
+    QCOMPARE(TextOf(f->BitBtn1), QString(16, ' ') + "AIUTO");
+    QVERIFY(!f->BitBtn1->icon().isNull());
+    QCOMPARE(f->BitBtn1->iconSize(), QSize(16, 16));
+    QCOMPARE(TextOf(f->MemoHelp), HelpText);
+    QVERIFY(!f->MemoHelp->isVisible());
+    QVERIFY(f->MeRisultato->isVisible());
+    QCOMPARE(f->RadioGroup1->children().size(), 0);
+    for (TRadioButton* c : {f->RadioButton1, f->RadioButton2, f->RadioButton3, f->RadioButton4}) {
+        QVERIFY(!c->Checked());
+        QCOMPARE(c->parentWidget(), f->ClientArea()); // siblings, not the frame's children
+    }
+    for (QWidget* w : f->ClientArea()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            QVERIFY(!e->isReadOnly());
+        if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+            QVERIFY(!m->isReadOnly());
+            QCOMPARE(m->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+            QCOMPARE(m->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        }
+        if (auto* b = qobject_cast<QPushButton*>(w))
+            QVERIFY(!b->isDefault() && !b->autoDefault());
+    }
+}
+
+void TestWindow::tabOrder()
+{
+    ScriptedForm f({47, 5, 3, 1, 4, 9, 14});
+    QStringList order;
+    for (QWidget* w : f->TabOrder())
+        order << w->objectName();
+    QCOMPARE(order, (QStringList{"EdprimoOperando", "EdOperatore", "EdSecondoOperando", "RadioGroup1",
+                                 "RadioButton1", "RadioButton2", "RadioButton3", "RadioButton4", "MeRisultato",
+                                 "BtRestart", "Button2", "EdPunteggio", "Button1", "BitBtn1", "MemoHelp"}));
+    // Which of them Tab stops at: the frame never, a choice only while selected.
+    QCOMPARE(f->RadioGroup1->focusPolicy() & Qt::TabFocus, 0);
+    QCOMPARE(f->RadioButton1->focusPolicy() & Qt::TabFocus, 0);
+    f->RadioButton1->SetChecked(true);
+    QVERIFY(f->RadioButton1->focusPolicy() & Qt::TabFocus);
+    QCOMPARE(f->RadioButton2->focusPolicy() & Qt::TabFocus, 0);
+    for (QWidget* w : {static_cast<QWidget*>(f->EdprimoOperando), static_cast<QWidget*>(f->MeRisultato),
+                       static_cast<QWidget*>(f->BtRestart), static_cast<QWidget*>(f->BitBtn1),
+                       static_cast<QWidget*>(f->MemoHelp)})
+        QCOMPARE(w->focusPolicy(), Qt::StrongFocus);
+}
+
+void TestWindow::initialFocusSelectsTheFirstOperand()
+{
+    ScriptedForm f({47, 5, 3, 1, 4, 9, 14});
+    f->Show();
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    QCOMPARE(QApplication::focusWidget(), f->EdprimoOperando);
+    QCOMPARE(f->EdprimoOperando->selectedText(), QStringLiteral("47"));
+}
+
+void TestWindow::frameClickDoesNothing()
+{
+    ScriptedForm f({47, 5, 3, 1, 4, 9, 14});
+    f->Show();
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    int clicks = 0;
+    for (TRadioButton* c : {f->RadioButton1, f->RadioButton2, f->RadioButton3, f->RadioButton4})
+        c->OnClick = [&clicks](TObject*) { ++clicks; };
+    // Right of the choices, and below the last one.
+    for (QPoint p : {QPoint(200, 60), QPoint(20, 230), QPoint(120, 20)}) {
+        QTest::mouseClick(f->RadioGroup1, Qt::LeftButton, {}, p);
+        QCOMPARE(QApplication::focusWidget(), f->EdprimoOperando);
+    }
+    QTest::mouseClick(f->Label2, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), f->EdprimoOperando);
+    QCOMPARE(clicks, 0);
+    for (TRadioButton* c : {f->RadioButton1, f->RadioButton2, f->RadioButton3, f->RadioButton4})
+        QVERIFY(!c->Checked());
+}
+
+void TestWindow::scrollBarsWhenSmaller()
+{
+    ScriptedForm f({47, 5, 3, 1, 4, 9, 14});
+    f->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    auto* scroller = f->findChild<QScrollArea*>("ClientScroller");
+    QVERIFY(scroller);
+    QCOMPARE(scroller->focusPolicy(), Qt::NoFocus);
+    QVERIFY(!scroller->horizontalScrollBar()->isVisible());
+    QVERIFY(!scroller->verticalScrollBar()->isVisible());
+    // Exactly the extent: still no bars.
+    f->resize(761, 529);
+    QTRY_VERIFY(!scroller->horizontalScrollBar()->isVisible() && !scroller->verticalScrollBar()->isVisible());
+    f->resize(600, 400);
+    QTRY_VERIFY(scroller->horizontalScrollBar()->isVisible());
+    QVERIFY(scroller->verticalScrollBar()->isVisible());
+    QCOMPARE(f->EdSecondoOperando->geometry(), QRect(344, 72, 417, 45));
+    QCOMPARE(f->Button1->geometry(), QRect(32, 488, 249, 41));
+    f->resize(700, 599);
+    QTRY_VERIFY(scroller->horizontalScrollBar()->isVisible());
+}
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"
