@@ -1,12 +1,15 @@
 #include "Ucontolesto.h"
 
+#include "platform/ExtendedMath.h"
 #include "platform/Random.h"
 
 TfmContolesto* fmContolesto = nullptr;
 
 namespace {
 const char* const Operatori[4] = {"+", "-", "*", "/"};
-}
+// The only separator between the parts of a verdict.
+const String Spazi(40, ' ');
+} // namespace
 
 int TfmContolesto::PonProblema()
 {
@@ -113,4 +116,53 @@ void TfmContolesto::BtRestartClick(TObject* /*Sender*/)
     RadioButton3->SetChecked(false);
     RadioButton4->SetChecked(false);
     CalcolaEDistribuisci(Operatore);
+}
+
+void TfmContolesto::GiudicaScelta(TRadioButton* Scelta, const String& VerdettoEsatto, const char* EtichettaResto)
+{
+    MemoHelp->SetVisible(false);
+    const int Valore = StrToInt(Scelta->Caption());
+    if (Valore == Risultato) {
+        Esatte += 1;
+        MeRisultato->SetText(VerdettoEsatto);
+        if (EtichettaResto && EdOperatore->Text() == "/")
+            MeRisultato->SetText(MeRisultato->Text() + Spazi + EtichettaResto + IntToStr(Resto));
+    } else {
+        Errate += 1;
+        MeRisultato->SetText("ERRATO!" + Spazi + "RISPOSTA ESATTA=" + IntToStr(Risultato));
+        if (EdOperatore->Text() == "/")
+            MeRisultato->SetText(MeRisultato->Text() + Spazi + "RESTO=" + IntToStr(Resto));
+    }
+}
+
+void TfmContolesto::RadioButton1Click(TObject* /*Sender*/)
+{
+    GiudicaScelta(RadioButton1, "    ESATTO!", nullptr);
+}
+
+void TfmContolesto::RadioButton2Click(TObject* /*Sender*/)
+{
+    GiudicaScelta(RadioButton2, "ESATTO!", "RESTO=");
+}
+
+void TfmContolesto::RadioButton3Click(TObject* /*Sender*/)
+{
+    GiudicaScelta(RadioButton3, "ESATTO!", "RESTO=");
+}
+
+void TfmContolesto::RadioButton4Click(TObject* /*Sender*/)
+{
+    GiudicaScelta(RadioButton4, "ESATTO!", "Resto=");
+}
+
+void TfmContolesto::Button2Click(TObject* /*Sender*/)
+{
+    const int Totale = Esatte + Errate;
+    if (Totale != 0)
+        Rapporto = DivideExtended(Esatte, Totale);
+    const int Percentuale = static_cast<int>(RoundExtendedProduct(Rapporto, 100));
+    EdPunteggio->SetText("PUNTEGGIO=" + IntToStr(Percentuale) + "%");
+    Esatte = 0;
+    Errate = 0;
+    Resto = 0;
 }

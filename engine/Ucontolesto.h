@@ -31,6 +31,11 @@ public:
 
     void FormCreate(TObject* Sender);
     void BtRestartClick(TObject* Sender);
+    void RadioButton1Click(TObject* Sender);
+    void RadioButton2Click(TObject* Sender);
+    void RadioButton3Click(TObject* Sender);
+    void RadioButton4Click(TObject* Sender);
+    void Button2Click(TObject* Sender);
 
     // Builds the window and binds the handlers (shell).
     TfmContolesto();
@@ -43,6 +48,9 @@ private:
     int PonProblema();
     // Works out the result, draws the wrong choices and deals all four.
     void CalcolaEDistribuisci(int Operatore);
+    // Judges the selected choice. EtichettaResto is the remainder label after
+    // a right selection, or nullptr where that choice never adds one.
+    void GiudicaScelta(TRadioButton* Scelta, const String& VerdettoEsatto, const char* EtichettaResto);
 
     int PrimoOperando = 0;
     int SecondoOperando = 0;

@@ -78,4 +78,9 @@ TfmContolesto::TfmContolesto()
 
     OnCreate = Bind(this, &TfmContolesto::FormCreate);
     BtRestart->OnClick = Bind(this, &TfmContolesto::BtRestartClick);
+    RadioButton1->OnClick = Bind(this, &TfmContolesto::RadioButton1Click);
+    RadioButton2->OnClick = Bind(this, &TfmContolesto::RadioButton2Click);
+    RadioButton3->OnClick = Bind(this, &TfmContolesto::RadioButton3Click);
+    RadioButton4->OnClick = Bind(this, &TfmContolesto::RadioButton4Click);
+    Button2->OnClick = Bind(this, &TfmContolesto::Button2Click);
 }
