@@ -184,13 +184,13 @@ void TestSetup::restartResetsTheBoardNotTheScore()
 {
     ScriptedForm f({47, 5, 3, 1, 4, 9, 14, /* next */ 12, 30, 0, 2, 4, 0, 19});
     auto s = f.State();
+    f->RadioButton3->SetChecked(true); // judged: counts are set below
     s.Esatte() = 3;
     s.Errate() = 2;
     s.Rapporto() = 0.75;
     f->MeRisultato->SetText("ERRATO!");
     f->EdPunteggio->SetText("PUNTEGGIO=75%");
     f->MemoHelp->SetVisible(true);
-    f->RadioButton3->SetChecked(true);
     QCOMPARE(s.Resto(), 2);
 
     f->BtRestartClick(nullptr);
