@@ -29,13 +29,17 @@ public:
     TBitBtn* BitBtn1;
     TMemo* MemoHelp;
 
+    void EdprimoOperandoExit(TObject* Sender);  // shell
     void FormCreate(TObject* Sender);
     void BtRestartClick(TObject* Sender);
     void RadioButton1Click(TObject* Sender);
     void RadioButton2Click(TObject* Sender);
     void RadioButton3Click(TObject* Sender);
     void RadioButton4Click(TObject* Sender);
+    void EdSecondoOperandoExit(TObject* Sender); // shell
     void Button2Click(TObject* Sender);
+    void Button1Click(TObject* Sender);  // shell
+    void BitBtn1Click(TObject* Sender);  // shell
 
     // Builds the window and binds the handlers (shell).
     TfmContolesto();

@@ -77,10 +77,14 @@ TfmContolesto::TfmContolesto()
         AddToTabOrder(control);
 
     OnCreate = Bind(this, &TfmContolesto::FormCreate);
+    EdprimoOperando->OnExit = Bind(this, &TfmContolesto::EdprimoOperandoExit);
+    EdSecondoOperando->OnExit = Bind(this, &TfmContolesto::EdSecondoOperandoExit);
     BtRestart->OnClick = Bind(this, &TfmContolesto::BtRestartClick);
     RadioButton1->OnClick = Bind(this, &TfmContolesto::RadioButton1Click);
     RadioButton2->OnClick = Bind(this, &TfmContolesto::RadioButton2Click);
     RadioButton3->OnClick = Bind(this, &TfmContolesto::RadioButton3Click);
     RadioButton4->OnClick = Bind(this, &TfmContolesto::RadioButton4Click);
     Button2->OnClick = Bind(this, &TfmContolesto::Button2Click);
+    Button1->OnClick = Bind(this, &TfmContolesto::Button1Click);
+    BitBtn1->OnClick = Bind(this, &TfmContolesto::BitBtn1Click);
 }

@@ -1,0 +1,235 @@
+// Focus and keyboard: tab stops and their order, the arrow keys over every
+// control that can take the focus, Enter and Escape, presses that take the
+// focus before their click.
+
+#include "TestSupport.h"
+
+#include <QTest>
+
+namespace {
+
+QWidget* Named(TfmContolesto* f, const QString& name)
+{
+    return f->ClientArea()->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+}
+
+QString FocusName()
+{
+    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("<none>");
+}
+
+TRadioButton* Choice(TfmContolesto* f, int n)
+{
+    TRadioButton* choices[] = {f->RadioButton1, f->RadioButton2, f->RadioButton3, f->RadioButton4};
+    return choices[n - 1];
+}
+
+// 12 + 30 = 42 on choice 3; then 47 / 5 for any "CONTINUA".
+std::vector<int> Draws()
+{
+    return {12, 30, 0, 2, 4, 0, 19, 47, 5, 3, 1, 4, 9, 14, 47, 5, 3, 1, 4, 9, 14};
+}
+
+} // namespace
+
+class TestFocus : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TestApplication(); }
+    void tabWalk_data();
+    void tabWalk();
+    void arrows_data();
+    void arrows();
+    void arrowOntoAChoiceDoesNotSelectIt();
+    void arrowsInBoxesStayThere();
+    void pressTakesTheFocusBeforeTheClick();
+    void enterAndEscape();
+};
+
+void TestFocus::tabWalk_data()
+{
+    QTest::addColumn<int>("selected"); // 0: none
+    QTest::addColumn<bool>("help");
+    QTest::addColumn<QStringList>("stops"); // from EdOperatore round to EdprimoOperando
+
+    const QStringList before{"EdOperatore", "EdSecondoOperando"};
+    const QStringList after{"MeRisultato", "BtRestart", "Button2", "EdPunteggio", "Button1", "BitBtn1"};
+    QTest::newRow("no choice") << 0 << false << before + after + QStringList{"EdprimoOperando"};
+    QTest::newRow("choice 1") << 1 << false << before + QStringList{"RadioButton1"} + after + QStringList{"EdprimoOperando"};
+    QTest::newRow("choice 4") << 4 << false << before + QStringList{"RadioButton4"} + after + QStringList{"EdprimoOperando"};
+    QTest::newRow("help shown") << 0 << true << before + after + QStringList{"MemoHelp", "EdprimoOperando"};
+    QTest::newRow("choice 2, help shown")
+        << 2 << true << before + QStringList{"RadioButton2"} + after + QStringList{"MemoHelp", "EdprimoOperando"};
+}
+
+void TestFocus::tabWalk()
+{
+    QFETCH(int, selected);
+    QFETCH(bool, help);
+    QFETCH(QStringList, stops);
+
+    ScriptedForm f(Draws());
+    f->Show();
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    auto prepare = [&] {
+        if (selected)
+            Choice(f.form.get(), selected)->SetChecked(true);
+        f->MemoHelp->SetVisible(help);
+    };
+    // Forward from the operator box round to the first operand box. (Moving
+    // the focus out of the first operand box hides the help: prepare after.)
+    f->EdOperatore->setFocus(Qt::OtherFocusReason);
+    prepare();
+    QStringList seen;
+    for (int i = 0; i < stops.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        seen << FocusName();
+    }
+    QCOMPARE(seen.mid(0, stops.size() - 1), stops.mid(1));
+    QCOMPARE(seen.last(), stops.first()); // wrapped round, via the first operand box
+
+    // Backward from the last stop before the first operand box (leaving that
+    // box would hide the help) down to the first operand box.
+    const qsizetype last = stops.size() - 2;
+    Named(f.form.get(), stops[last])->setFocus(Qt::OtherFocusReason);
+    prepare();
+    QStringList back;
+    QStringList reversed;
+    for (qsizetype i = last - 1; i >= 0; --i)
+        reversed << stops[i];
+    reversed << stops.last();
+    for (qsizetype i = 0; i < reversed.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        back << FocusName();
+    }
+    QCOMPARE(back, reversed);
+}
+
+void TestFocus::arrows_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("help");
+    QTest::addColumn<QString>("previous"); // Left and Up
+    QTest::addColumn<QString>("next");     // Right and Down
+    QTest::newRow("choice 1") << "RadioButton1" << false << "RadioGroup1" << "RadioButton2";
+    QTest::newRow("choice 2") << "RadioButton2" << false << "RadioButton1" << "RadioButton3";
+    QTest::newRow("choice 4") << "RadioButton4" << false << "RadioButton3" << "MeRisultato";
+    QTest::newRow("CONTINUA") << "BtRestart" << false << "MeRisultato" << "Button2";
+    QTest::newRow("PUNTEGGIO") << "Button2" << false << "BtRestart" << "EdPunteggio";
+    QTest::newRow("ESCI") << "Button1" << false << "EdPunteggio" << "BitBtn1";
+    QTest::newRow("AIUTO wraps") << "BitBtn1" << false << "Button1" << "EdprimoOperando";
+    QTest::newRow("AIUTO, help shown") << "BitBtn1" << true << "Button1" << "MemoHelp";
+}
+
+void TestFocus::arrows()
+{
+    QFETCH(QString, from);
+    QFETCH(bool, help);
+    QFETCH(QString, previous);
+    QFETCH(QString, next);
+
+    ScriptedForm f(Draws());
+    f->Show();
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    QWidget* start = Named(f.form.get(), from);
+    const std::pair<Qt::Key, QString> moves[] = {
+        {Qt::Key_Left, previous}, {Qt::Key_Up, previous}, {Qt::Key_Right, next}, {Qt::Key_Down, next}};
+    for (const auto& [key, target] : moves) {
+        start->setFocus(Qt::OtherFocusReason);
+        f->MemoHelp->SetVisible(help); // after leaving the first operand box, which hides it
+        QCOMPARE(FocusName(), from);
+        QTest::keyClick(start, key);
+        QCOMPARE(FocusName(), target);
+    }
+    QVERIFY(!f->RadioButton1->Checked() && !f->RadioButton2->Checked());
+    QVERIFY(!f->RadioButton3->Checked() && !f->RadioButton4->Checked());
+}
+
+void TestFocus::arrowOntoAChoiceDoesNotSelectIt()
+{
+    ScriptedForm f(Draws());
+    f->Show();
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    QTest::mouseClick(f->RadioButton3, Qt::LeftButton); // right: 42
+    QCOMPARE(f.State().Esatte(), 1);
+    QTest::keyClick(f->RadioButton3, Qt::Key_Right);
+    QCOMPARE(FocusName(), QStringLiteral("RadioButton4"));
+    QVERIFY(f->RadioButton3->Checked());
+    QVERIFY(!f->RadioButton4->Checked());
+    QCOMPARE(f.State().Errate(), 0);
+    // Space selects the focused choice, which is then judged.
+    QTest::keyClick(f->RadioButton4, Qt::Key_Space);
+    QVERIFY(f->RadioButton4->Checked());
+    QCOMPARE(f.State().Errate(), 1);
+    // The selected choice is the tab stop now, not the one that had the mark.
+    QVERIFY(f->RadioButton4->focusPolicy() & Qt::TabFocus);
+    QCOMPARE(f->RadioButton3->focusPolicy() & Qt::TabFocus, 0);
+}
+
+void TestFocus::arrowsInBoxesStayThere()
+{
+    ScriptedForm f(Draws());
+    f->Show();
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    for (QWidget* box : {static_cast<QWidget*>(f->EdprimoOperando), static_cast<QWidget*>(f->EdOperatore),
+                         static_cast<QWidget*>(f->MeRisultato)}) {
+        box->setFocus(Qt::OtherFocusReason);
+        for (Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down})
+            QTest::keyClick(box, key);
+        QCOMPARE(QApplication::focusWidget(), box);
+    }
+}
+
+void TestFocus::pressTakesTheFocusBeforeTheClick()
+{
+    BoxRecorder boxes;
+    ScriptedForm f(Draws());
+    f->Show();
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    QString focusAtClick;
+    int operandAtClick = -1;
+    f->Button2->OnClick = [&](TObject*) {
+        focusAtClick = FocusName();
+        operandAtClick = f.State().PrimoOperando();
+    };
+    f->EdprimoOperando->setFocus(Qt::OtherFocusReason);
+    f->EdprimoOperando->selectAll();
+    QTest::keyClicks(f->EdprimoOperando, "77");
+    QTest::mouseClick(f->Button2, Qt::LeftButton);
+    QCOMPARE(focusAtClick, QStringLiteral("Button2"));
+    QCOMPARE(operandAtClick, 77); // the exit handler ran first
+    // A choice takes the focus too, and the press selects it.
+    QTest::mouseClick(f->RadioButton2, Qt::LeftButton);
+    QCOMPARE(FocusName(), QStringLiteral("RadioButton2"));
+    QVERIFY(boxes.boxes.empty());
+}
+
+void TestFocus::enterAndEscape()
+{
+    ScriptedForm f(Draws());
+    f->Show();
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    // Enter in a box presses nothing; Escape presses nothing anywhere.
+    f->EdSecondoOperando->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(f->EdSecondoOperando, Qt::Key_Return);
+    QTest::keyClick(f->EdSecondoOperando, Qt::Key_Escape);
+    f->BtRestart->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(f->BtRestart, Qt::Key_Escape);
+    QCOMPARE(f->EdOperatore->Text(), String("+"));
+    // Enter presses the button that has the focus.
+    QTest::keyClick(f->BtRestart, Qt::Key_Return);
+    QCOMPARE(f->EdOperatore->Text(), String("/"));
+    f->Button2->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(f->Button2, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(f->EdPunteggio->Text(), String("PUNTEGGIO=0%"));
+    // The memo boxes take Enter for their text.
+    f->MeRisultato->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(f->MeRisultato, "a");
+    QTest::keyClick(f->MeRisultato, Qt::Key_Return);
+    QTest::keyClicks(f->MeRisultato, "b");
+    QCOMPARE(f->MeRisultato->Text(), String("a\nb"));
+    QCOMPARE(FocusName(), QStringLiteral("MeRisultato"));
+}
+
+QTEST_MAIN(TestFocus)
+#include "tst_focus.moc"
