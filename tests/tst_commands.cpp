@@ -1,0 +1,295 @@
+// The help panel and who hides it, "ESCI", and the operand boxes taking back
+// what the user typed, with exactly one error box for a bad text.
+
+#include "TestSupport.h"
+
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QWidget* Named(TfmContolesto* f, const QString& name)
+{
+    return f->ClientArea()->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+}
+
+// 12 + 30 = 42 on choice 3; any "CONTINUA" poses 47 / 5.
+std::vector<int> Draws()
+{
+    return {12, 30, 0, 2, 4, 0, 19, 47, 5, 3, 1, 4, 9, 14, 47, 5, 3, 1, 4, 9, 14};
+}
+
+struct Shown {
+    Shown(std::vector<int> draws) : f(std::move(draws))
+    {
+        f->Show();
+        ok = QTest::qWaitForWindowActive(f.form.get());
+    }
+    ScriptedForm f;
+    bool ok = false;
+};
+
+enum class Action { Press, Tab, Backtab, TypeInHelp };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Action)
+
+class TestCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TestApplication(); }
+    void helpShowsOverTheVerdict();
+    void whoHidesTheHelp_data();
+    void whoHidesTheHelp();
+    void helpEditsStay();
+    void exitEndsTheProgram();
+    void operandsAreTakenBack();
+    void badOperand_data();
+    void badOperand();
+    void leavingTheWindowIsNoExit();
+};
+
+void TestCommands::helpShowsOverTheVerdict()
+{
+    Shown s(Draws());
+    QVERIFY(s.ok);
+    auto& f = s.f;
+    QTest::mouseClick(f->RadioButton1, Qt::LeftButton);
+    QVERIFY(!f->MemoHelp->isVisible());
+    QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
+    QVERIFY(f->MemoHelp->isVisible());
+    QCOMPARE(f->MemoHelp->geometry(), f->MeRisultato->geometry());
+    QCOMPARE(QApplication::focusWidget(), f->BitBtn1);
+    QCOMPARE(f->MemoHelp->Text().substr(0, 41), String("Clicca sulla risposta che ritieni esatta."));
+    QCOMPARE(f->MemoHelp->document()->blockCount(), 8);
+    // The help lies above the verdict: the point in the middle shows it.
+    const QPoint middle = f->MeRisultato->geometry().center();
+    QCOMPARE(f->ClientArea()->childAt(middle)->parentWidget(), f->MemoHelp);
+    // Pressing AIUTO again changes nothing.
+    QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
+    QVERIFY(f->MemoHelp->isVisible());
+    // A new choice hides it and shows its verdict.
+    QTest::mouseClick(f->RadioButton3, Qt::LeftButton);
+    QVERIFY(!f->MemoHelp->isVisible());
+    QCOMPARE(f->MeRisultato->Text(), String("ESATTO!"));
+    QCOMPARE(f->ClientArea()->childAt(middle)->parentWidget(), f->MeRisultato);
+}
+
+void TestCommands::whoHidesTheHelp_data()
+{
+    QTest::addColumn<QString>("focusBefore");
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("visibleAfter");
+
+    QTest::newRow("AIUTO") << "EdOperatore" << Action::Press << "BitBtn1" << true;
+    QTest::newRow("CONTINUA from the operator box") << "EdOperatore" << Action::Press << "BtRestart" << true;
+    QTest::newRow("CONTINUA from the first operand") << "EdprimoOperando" << Action::Press << "BtRestart" << false;
+    QTest::newRow("CONTINUA from the second operand") << "EdSecondoOperando" << Action::Press << "BtRestart" << true;
+    QTest::newRow("PUNTEGGIO from the operator box") << "EdOperatore" << Action::Press << "Button2" << true;
+    QTest::newRow("PUNTEGGIO from the first operand") << "EdprimoOperando" << Action::Press << "Button2" << false;
+    QTest::newRow("a new choice") << "EdOperatore" << Action::Press << "RadioButton2" << false;
+    QTest::newRow("the selected choice again") << "EdOperatore" << Action::Press << "RadioButton1" << true;
+    QTest::newRow("the frame") << "EdOperatore" << Action::Press << "RadioGroup1" << true;
+    QTest::newRow("a label") << "EdOperatore" << Action::Press << "Label2" << true;
+    QTest::newRow("into the score box") << "EdOperatore" << Action::Press << "EdPunteggio" << true;
+    QTest::newRow("Tab out of the first operand") << "EdprimoOperando" << Action::Tab << "" << false;
+    QTest::newRow("Shift+Tab out of the first operand") << "EdprimoOperando" << Action::Backtab << "" << false;
+    QTest::newRow("Tab out of the second operand") << "EdSecondoOperando" << Action::Tab << "" << true;
+    QTest::newRow("Tab out of the operator") << "EdOperatore" << Action::Tab << "" << true;
+    QTest::newRow("typing into the help") << "EdOperatore" << Action::TypeInHelp << "" << true;
+}
+
+void TestCommands::whoHidesTheHelp()
+{
+    QFETCH(QString, focusBefore);
+    QFETCH(Action, action);
+    QFETCH(QString, target);
+    QFETCH(bool, visibleAfter);
+
+    BoxRecorder boxes;
+    Shown s(Draws());
+    QVERIFY(s.ok);
+    auto& f = s.f;
+    f->RadioButton1->SetChecked(true);
+    Named(f.form.get(), focusBefore)->setFocus(Qt::OtherFocusReason);
+    f->MemoHelp->SetVisible(true);
+
+    switch (action) {
+    case Action::Press:
+        QTest::mouseClick(Named(f.form.get(), target), Qt::LeftButton, {}, QPoint(3, 3));
+        break;
+    case Action::Tab:
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        break;
+    case Action::Backtab:
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        break;
+    case Action::TypeInHelp:
+        QTest::mouseClick(f->MemoHelp->viewport(), Qt::LeftButton);
+        QTest::keyClicks(f->MemoHelp, "xyz");
+        break;
+    }
+    QCOMPARE(f->MemoHelp->Visible(), visibleAfter);
+    QVERIFY(QApplication::focusWidget() && QApplication::focusWidget()->isVisible());
+    QVERIFY(boxes.boxes.empty());
+}
+
+void TestCommands::helpEditsStay()
+{
+    Shown s(Draws());
+    QVERIFY(s.ok);
+    auto& f = s.f;
+    QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(f->MemoHelp->viewport(), Qt::LeftButton);
+    f->MemoHelp->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(f->MemoHelp, "NOTA ");
+    QTest::mouseClick(f->RadioButton2, Qt::LeftButton); // hides it
+    QTest::mouseClick(f->BtRestart, Qt::LeftButton);
+    QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
+    QCOMPARE(f->MemoHelp->Text().substr(0, 12), String("NOTA Clicca "));
+}
+
+void TestCommands::exitEndsTheProgram()
+{
+    BoxRecorder boxes;
+    Shown s(Draws());
+    QVERIFY(s.ok);
+    auto& f = s.f;
+    // The press comes inside the running event loop, which it must end.
+    QTimer::singleShot(0, f.form.get(), [&] { QTest::mouseClick(f->Button1, Qt::LeftButton); });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); }); // it did not end
+    watchdog.start(5000);
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!f->isVisible());
+    QVERIFY(boxes.boxes.empty());
+}
+
+void TestCommands::operandsAreTakenBack()
+{
+    Shown s(Draws());
+    QVERIFY(s.ok);
+    auto& f = s.f;
+    f->EdprimoOperando->selectAll();
+    QTest::keyClicks(f->EdprimoOperando, "$1F");
+    QTest::keyClick(f->EdprimoOperando, Qt::Key_Tab);
+    QCOMPARE(f.State().PrimoOperando(), 31);
+    f->EdSecondoOperando->setFocus(Qt::OtherFocusReason);
+    f->EdSecondoOperando->selectAll();
+    QTest::keyClicks(f->EdSecondoOperando, "-8");
+    QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
+    QCOMPARE(f.State().SecondoOperando(), -8);
+    // The board stays as the set-up made it.
+    QCOMPARE(f.State().Risultato(), 42);
+    QCOMPARE(f->RadioButton3->Caption(), String("42"));
+}
+
+void TestCommands::badOperand_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<Action>("leave");
+    QTest::addColumn<QString>("target");
+
+    QTest::newRow("letters, Tab") << "EdprimoOperando" << "abc" << Action::Tab << "";
+    QTest::newRow("letters, Shift+Tab") << "EdprimoOperando" << "abc" << Action::Backtab << "";
+    QTest::newRow("letters, press CONTINUA") << "EdprimoOperando" << "abc" << Action::Press << "BtRestart";
+    QTest::newRow("letters, press ESCI") << "EdprimoOperando" << "abc" << Action::Press << "Button1";
+    QTest::newRow("letters, press a choice") << "EdprimoOperando" << "12a" << Action::Press << "RadioButton2";
+    QTest::newRow("letters, into the other operand") << "EdprimoOperando" << "x" << Action::Press << "EdSecondoOperando";
+    QTest::newRow("empty, Tab") << "EdSecondoOperando" << "" << Action::Tab << "";
+    QTest::newRow("empty, press PUNTEGGIO") << "EdSecondoOperando" << "" << Action::Press << "Button2";
+    QTest::newRow("trailing blank, press AIUTO") << "EdSecondoOperando" << "5 " << Action::Press << "BitBtn1";
+    QTest::newRow("markup, into the first operand") << "EdSecondoOperando" << "<b>" << Action::Press << "EdprimoOperando";
+}
+
+void TestCommands::badOperand()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(Action, leave);
+    QFETCH(QString, target);
+
+    BoxRecorder boxes;
+    Shown s(Draws());
+    QVERIFY(s.ok);
+    auto& f = s.f;
+    auto* edit = static_cast<TEdit*>(Named(f.form.get(), box));
+    // The other operand box holds a bad text too: giving the focus back must
+    // not count as leaving it.
+    auto* other = edit == f->EdprimoOperando ? f->EdSecondoOperando : f->EdprimoOperando;
+    edit->setFocus(Qt::OtherFocusReason);
+    other->SetText("bad too");
+    f->MemoHelp->SetVisible(true);
+    const int before = box == "EdprimoOperando" ? f.State().PrimoOperando() : f.State().SecondoOperando();
+    edit->selectAll();
+    edit->del();
+    QTest::keyClicks(edit, typed);
+
+    switch (leave) {
+    case Action::Tab:
+        QTest::keyClick(edit, Qt::Key_Tab);
+        break;
+    case Action::Backtab:
+        QTest::keyClick(edit, Qt::Key_Backtab, Qt::ShiftModifier);
+        break;
+    default:
+        QTest::mouseClick(Named(f.form.get(), target), Qt::LeftButton, {}, QPoint(5, 5));
+        break;
+    }
+    QTRY_COMPARE(boxes.boxes.size(), std::size_t(1));
+    QTest::qWait(50); // and no second one
+    QCOMPARE(boxes.boxes.size(), std::size_t(1));
+    QCOMPARE(boxes.boxes[0].text, "'" + typed + "' is not a valid integer value.");
+    QCOMPARE(boxes.boxes[0].title, QString::fromStdString(Application->Title()));
+    QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
+
+    // The operand keeps its value, the box the user's text; the first box's
+    // handler did not reach its hiding of the help.
+    QCOMPARE(box == "EdprimoOperando" ? f.State().PrimoOperando() : f.State().SecondoOperando(), before);
+    QCOMPARE(QString::fromStdString(edit->Text()), typed);
+    QVERIFY(f->MemoHelp->Visible());
+    // The press that moved the focus took no effect, and the focus is back in
+    // the box with its text selected, ready to be put right.
+    QVERIFY(f->isVisible());
+    QCOMPARE(f->EdOperatore->Text(), String("+"));
+    QCOMPARE(f->RadioButton3->Caption(), String("42"));
+    QVERIFY(!f->RadioButton2->Checked());
+    QCOMPARE(f->EdPunteggio->Text(), String());
+    QTRY_COMPARE(QApplication::focusWidget(), edit);
+    QCOMPARE(edit->selectedText(), typed);
+    QVERIFY(!f->BtRestart->isDown() && !f->Button1->isDown() && !f->Button2->isDown());
+
+    // Put right, the same move now works.
+    edit->SetText("6");
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QCOMPARE(box == "EdprimoOperando" ? f.State().PrimoOperando() : f.State().SecondoOperando(), 6);
+}
+
+void TestCommands::leavingTheWindowIsNoExit()
+{
+    BoxRecorder boxes;
+    Shown s(Draws());
+    QVERIFY(s.ok);
+    auto& f = s.f;
+    f->EdprimoOperando->SetText("abc");
+    f->MemoHelp->SetVisible(true);
+    QWidget elsewhere;
+    elsewhere.resize(100, 100);
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    QCOMPARE(QApplication::focusWidget(), f->EdprimoOperando);
+    QTest::qWait(20);
+    QVERIFY(boxes.boxes.empty());
+    QVERIFY(f->MemoHelp->Visible());
+    QCOMPARE(f.State().PrimoOperando(), 12);
+}
+
+QTEST_MAIN(TestCommands)
+#include "tst_commands.moc"
