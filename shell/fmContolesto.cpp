@@ -19,6 +19,14 @@ TControl* Place(TControl* control, int left, int top, int width, int height, con
     return control;
 }
 
+void Describe(QWidget* control, const char* name, const char* description)
+{
+    if (*name)
+        control->setAccessibleName(QString::fromUtf8(name));
+    if (*description)
+        control->setAccessibleDescription(QString::fromUtf8(description));
+}
+
 } // namespace
 
 TfmContolesto::TfmContolesto()
@@ -69,6 +77,24 @@ TfmContolesto::TfmContolesto()
         "percentuale conseguito.",
         "Per uscire dal programma premi ESCI.",
     });
+
+    // What a screen reader says. A choice is named by its caption, the number
+    // to read out, so only its description is set here.
+    Describe(EdprimoOperando, "Primo operando", "Il primo numero del problema");
+    Describe(EdOperatore, "Operatore", "L'operazione: + - * oppure /");
+    Describe(EdSecondoOperando, "Secondo operando", "Il secondo numero del problema");
+    Describe(RadioGroup1, "Risposte", "");
+    Describe(RadioButton1, "", "Risposta 1");
+    Describe(RadioButton2, "", "Risposta 2");
+    Describe(RadioButton3, "", "Risposta 3");
+    Describe(RadioButton4, "", "Risposta 4");
+    Describe(MeRisultato, "Esito", "Dice se la risposta scelta \u00e8 esatta");
+    Describe(BtRestart, "CONTINUA", "Propone un nuovo problema");
+    Describe(Button2, "PUNTEGGIO", "Mostra la percentuale di risposte esatte");
+    Describe(EdPunteggio, "Punteggio", "La percentuale di risposte esatte");
+    Describe(Button1, "ESCI", "Chiude il programma");
+    Describe(BitBtn1, "AIUTO", "Mostra l'aiuto");
+    Describe(MemoHelp, "Aiuto", "Come si usa il programma");
 
     for (QWidget* control : std::initializer_list<QWidget*>{
              EdprimoOperando, EdOperatore, EdSecondoOperando, RadioGroup1, RadioButton1, RadioButton2,
