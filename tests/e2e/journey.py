@@ -142,7 +142,7 @@ def press(where, dx=None):
     left, top, width, height = LAYOUT[where]
     x = origin[0] + left + (width // 2 if dx is None else dx)
     y = origin[1] + top + height // 2
-    xdo("mousemove", "--sync", x, y)
+    xdo("mousemove", x, y)
     xdo("click", "1")
     time.sleep(0.15)
 
@@ -287,7 +287,7 @@ if not titles:
     fail("error box title")
 shot("08-error-box")
 ext = buttons[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-xdo("mousemove", "--sync", ext.x + ext.width // 2, ext.y + ext.height // 2)
+xdo("mousemove", ext.x + ext.width // 2, ext.y + ext.height // 2)
 xdo("click", "1")
 wait_for(lambda: not alert(), "the error box to close", timeout=5)
 time.sleep(0.5)

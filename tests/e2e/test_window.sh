@@ -18,7 +18,7 @@ echo "PASS: window"
 
 # "ESCI" ends the program at once, asking nothing.
 eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
-xdotool mousemove --sync $((X + 32 + 124)) $((Y + 488 + 20)) click 1
+xdotool mousemove $((X + 32 + 124)) $((Y + 488 + 20)) click 1
 for _ in $(seq 50); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$APP_PID" 2>/dev/null && fail "ESCI did not end the program"
 wait "$APP_PID" || fail "the program ended with status $?"
