@@ -7,6 +7,9 @@
 #include "platform/Random.h"
 
 #include <QMessageBox>
+#include <QStringList>
+#include <QTest>
+#include <random>
 #include <QString>
 #include <deque>
 #include <memory>
@@ -72,6 +75,12 @@ struct ShownBox {
 // and closed by its OK button.
 inline TApplication& TestApplication()
 {
+    // The offscreen platform says this for every window it shows.
+    static const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (message != QLatin1String("This plugin does not support propagateSizeHints()"))
+                previous(type, context, message);
+        });
     static int argc = 1;
     static char name[] = "contolesto";
     static char* argv[] = {name, nullptr};
@@ -120,3 +129,59 @@ struct ScriptedForm {
     std::unique_ptr<RandomSource> previous;
     std::unique_ptr<TfmContolesto> form;
 };
+
+class SeededRandom final : public RandomSource {
+public:
+    explicit SeededRandom(unsigned seed) : gen_(seed) {}
+    int Next(int n) override { return std::uniform_int_distribution<int>(0, n - 1)(gen_); }
+
+private:
+    std::mt19937 gen_;
+};
+
+inline QStringList Captions(TfmContolesto* f)
+{
+    return {QString::fromStdString(f->RadioButton1->Caption()), QString::fromStdString(f->RadioButton2->Caption()),
+            QString::fromStdString(f->RadioButton3->Caption()), QString::fromStdString(f->RadioButton4->Caption())};
+}
+
+// Everything that must hold after any set-up, checked against the texts the
+// user sees as well as the fields.
+inline void CheckInvariants(TfmContolesto* f)
+{
+    QuizStateProbe s(*f);
+    const QString op = QString::fromStdString(f->EdOperatore->Text());
+    QVERIFY2(QStringList({"+", "-", "*", "/"}).contains(op), qPrintable(op));
+    QCOMPARE(StrToInt(f->EdprimoOperando->Text()), s.PrimoOperando());
+    QCOMPARE(StrToInt(f->EdSecondoOperando->Text()), s.SecondoOperando());
+    const int a = s.PrimoOperando(), b = s.SecondoOperando();
+    QVERIFY(a >= 0 && a <= 99 && b >= 0 && b <= 99);
+    if (op == "+")
+        QCOMPARE(s.Risultato(), a + b);
+    else if (op == "-")
+        QCOMPARE(s.Risultato(), a - b);
+    else if (op == "*")
+        QCOMPARE(s.Risultato(), a * b);
+    else {
+        QVERIFY(b != 0);
+        QCOMPARE(s.Risultato(), a / b);
+        QCOMPARE(s.Resto(), a % b);
+    }
+    if (op != "/")
+        QCOMPARE(s.Resto(), 0);
+    QVERIFY(s.Posizione() >= 1 && s.Posizione() <= 4);
+    const int r = s.Risultato();
+    const int alt[3] = {s.Alternativa1(), s.Alternativa2(), s.Alternativa3()};
+    for (int v : alt)
+        QVERIFY(v >= r + 1 && v <= r + 20);
+    QVERIFY(alt[0] != alt[1] && alt[0] != alt[2] && alt[1] != alt[2]);
+    const QStringList captions = Captions(f);
+    int next = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int expected = (i + 1 == s.Posizione()) ? r : alt[next++];
+        QCOMPARE(captions[i], QString::number(expected));
+    }
+    for (TRadioButton* c : {f->RadioButton1, f->RadioButton2, f->RadioButton3, f->RadioButton4})
+        QVERIFY(!c->Checked());
+}
+

@@ -7,64 +7,6 @@
 #include <QTest>
 #include <random>
 
-namespace {
-
-class SeededRandom final : public RandomSource {
-public:
-    explicit SeededRandom(unsigned seed) : gen_(seed) {}
-    int Next(int n) override { return std::uniform_int_distribution<int>(0, n - 1)(gen_); }
-
-private:
-    std::mt19937 gen_;
-};
-
-QStringList Captions(TfmContolesto* f)
-{
-    return {QString::fromStdString(f->RadioButton1->Caption()), QString::fromStdString(f->RadioButton2->Caption()),
-            QString::fromStdString(f->RadioButton3->Caption()), QString::fromStdString(f->RadioButton4->Caption())};
-}
-
-// Everything that must hold after any set-up, checked against the texts the
-// user sees as well as the fields.
-void CheckInvariants(TfmContolesto* f)
-{
-    QuizStateProbe s(*f);
-    const QString op = QString::fromStdString(f->EdOperatore->Text());
-    QVERIFY2(QStringList({"+", "-", "*", "/"}).contains(op), qPrintable(op));
-    QCOMPARE(StrToInt(f->EdprimoOperando->Text()), s.PrimoOperando());
-    QCOMPARE(StrToInt(f->EdSecondoOperando->Text()), s.SecondoOperando());
-    const int a = s.PrimoOperando(), b = s.SecondoOperando();
-    QVERIFY(a >= 0 && a <= 99 && b >= 0 && b <= 99);
-    if (op == "+")
-        QCOMPARE(s.Risultato(), a + b);
-    else if (op == "-")
-        QCOMPARE(s.Risultato(), a - b);
-    else if (op == "*")
-        QCOMPARE(s.Risultato(), a * b);
-    else {
-        QVERIFY(b != 0);
-        QCOMPARE(s.Risultato(), a / b);
-        QCOMPARE(s.Resto(), a % b);
-    }
-    if (op != "/")
-        QCOMPARE(s.Resto(), 0);
-    QVERIFY(s.Posizione() >= 1 && s.Posizione() <= 4);
-    const int r = s.Risultato();
-    const int alt[3] = {s.Alternativa1(), s.Alternativa2(), s.Alternativa3()};
-    for (int v : alt)
-        QVERIFY(v >= r + 1 && v <= r + 20);
-    QVERIFY(alt[0] != alt[1] && alt[0] != alt[2] && alt[1] != alt[2]);
-    const QStringList captions = Captions(f);
-    int next = 0;
-    for (int i = 0; i < 4; ++i) {
-        const int expected = (i + 1 == s.Posizione()) ? r : alt[next++];
-        QCOMPARE(captions[i], QString::number(expected));
-    }
-    for (TRadioButton* c : {f->RadioButton1, f->RadioButton2, f->RadioButton3, f->RadioButton4})
-        QVERIFY(!c->Checked());
-}
-
-} // namespace
 
 class TestSetup : public QObject {
     Q_OBJECT
