@@ -27,12 +27,22 @@ if ((${#missing[@]})); then
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y "${missing[@]}"
 fi
 
-build=build
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCONTOLESTO_WERROR=ON
-cmake --build "$build" --parallel
+configure() { # folder, extra options
+    local dir=$1; shift
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCONTOLESTO_WERROR=ON "$@"
+    cmake --build "$dir" --parallel
+}
 
+configure build
 if [[ $mode == run ]]; then
-    exec "$build/contolesto"
+    exec build/contolesto
 fi
-cd "$build"
+
+# The whole suite once more under AddressSanitizer (leaks included) and
+# UndefinedBehaviorSanitizer: any report fails its test.
+configure build-sanitize -DCONTOLESTO_SANITIZE=ON
+echo "== tests under the sanitizers"
+(cd build-sanitize && ctest --output-on-failure --timeout 900)
+echo "== tests"
+cd build
 ctest --output-on-failure --timeout 600

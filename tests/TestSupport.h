@@ -71,8 +71,19 @@ struct ShownBox {
     bool mainWindowVisible;
 };
 
-// The one application object of a test process. Every error box is recorded
-// and closed by its OK button.
+// The one application object of a test process, made on first use and
+// dropped by DropTestApplication() while the toolkit still runs.
+inline std::unique_ptr<TApplication>& TestApplicationHolder()
+{
+    static std::unique_ptr<TApplication> app;
+    return app;
+}
+
+inline void DropTestApplication()
+{
+    TestApplicationHolder().reset();
+}
+
 inline TApplication& TestApplication()
 {
     // The offscreen platform says this for every window it shows.
@@ -84,8 +95,10 @@ inline TApplication& TestApplication()
     static int argc = 1;
     static char name[] = "contolesto";
     static char* argv[] = {name, nullptr};
-    static TApplication app(argc, argv);
-    return app;
+    auto& app = TestApplicationHolder();
+    if (!app)
+        app = std::make_unique<TApplication>(argc, argv);
+    return *app;
 }
 
 class BoxRecorder {

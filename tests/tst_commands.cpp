@@ -39,6 +39,7 @@ class TestCommands : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { TestApplication(); }
+    void cleanupTestCase() { DropTestApplication(); }
     void helpShowsOverTheVerdict();
     void whoHidesTheHelp_data();
     void whoHidesTheHelp();

@@ -30,6 +30,7 @@ class TestErrorBox : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { TestApplication(); }
+    void cleanupTestCase() { DropTestApplication(); }
     void failureInAHandler();
     void handlerStopsWhereItFailed();
     void otherFailuresToo();

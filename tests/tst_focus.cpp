@@ -36,6 +36,7 @@ class TestFocus : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { TestApplication(); }
+    void cleanupTestCase() { DropTestApplication(); }
     void tabWalk_data();
     void tabWalk();
     void arrows_data();

@@ -45,6 +45,7 @@ class TestJudging : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { TestApplication(); }
+    void cleanupTestCase() { DropTestApplication(); }
     void verdicts_data();
     void verdicts();
     void theCaptionIsJudgedNotTheChoice();

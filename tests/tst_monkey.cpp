@@ -353,6 +353,7 @@ private slots:
         if (std::numeric_limits<long double>::digits != 64)
             QSKIP("the score oracle needs an 80-bit long double");
     }
+    void cleanupTestCase() { DropTestApplication(); }
     void fixedSeed() { Monkey(20261216u, Actions()).Run(); }
     void timeSeed()
     {

@@ -12,6 +12,7 @@ class TestSetup : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { TestApplication(); }
+    void cleanupTestCase() { DropTestApplication(); }
     void drawOrder();
     void edgeProblems_data();
     void edgeProblems();

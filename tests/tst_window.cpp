@@ -50,6 +50,7 @@ class TestWindow : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { TestApplication(); }
+    void cleanupTestCase() { DropTestApplication(); }
     void window();
     void controls_data();
     void controls();
