@@ -58,6 +58,10 @@ public:
     // move is not a user leaving a control.
     bool ReturningFocus() const { return returningFocus_; }
 
+    // True from a failed OnExit until its error box is shown: the input that
+    // moved the focus must take no further effect.
+    bool FocusChangeFailed() const { return pressInterrupted_; }
+
     // The modal error box: the message with a full stop where the rule adds
     // one, the application's title, the error icon and one OK button.
     void ShowException(const String& message);

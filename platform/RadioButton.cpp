@@ -4,6 +4,7 @@
 #include "Form.h"
 
 #include <QKeyEvent>
+#include <QShortcut>
 
 TRadioButton::TRadioButton(TForm* owner, const char* name) : QRadioButton(owner->ClientArea())
 {
@@ -39,6 +40,19 @@ void TRadioButton::SetChecked(bool checked)
     setAutoExclusive(false);
     setChecked(false);
     setAutoExclusive(true);
+}
+
+void TRadioButton::SetShortcut(const QKeySequence& key)
+{
+    auto* shortcut = new QShortcut(key, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this] {
+        setFocus(Qt::ShortcutFocusReason);
+        if (Application->FocusChangeFailed())
+            return; // as a press whose focus change failed: no selection
+        if (!isChecked())
+            setChecked(true);
+    });
 }
 
 bool TRadioButton::hitButton(const QPoint& pos) const

@@ -7,6 +7,7 @@
 #include "Control.h"
 #include "SysUtils.h"
 
+#include <QKeySequence>
 #include <QRadioButton>
 
 class TForm;
@@ -21,6 +22,11 @@ public:
     void SetChecked(bool checked);
 
     TNotifyEvent OnClick;
+
+    // A key that selects the choice from anywhere in its window, as a press
+    // on it would: the focus comes first (so a box being left is left), and
+    // the event is raised only on a change to selected.
+    void SetShortcut(const QKeySequence& key);
 
 protected:
     bool hitButton(const QPoint& pos) const override;

@@ -14,7 +14,8 @@ fi
 # Debian packages only; nothing is installed when all are there.
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev fonts-liberation
           xvfb xauth xdotool x11-utils imagemagick
-          dbus-daemon at-spi2-core python3-pyatspi clang libclang-rt-14-dev)
+          dbus-daemon at-spi2-core python3-pyatspi clang libclang-rt-14-dev
+          dpkg-dev desktop-file-utils appstream)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

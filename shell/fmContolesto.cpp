@@ -102,6 +102,12 @@ TfmContolesto::TfmContolesto()
              MemoHelp})
         AddToTabOrder(control);
 
+    // Keyboard play: no choice is a tab stop before one is selected.
+    RadioButton1->SetShortcut(QKeySequence(Qt::ALT | Qt::Key_1));
+    RadioButton2->SetShortcut(QKeySequence(Qt::ALT | Qt::Key_2));
+    RadioButton3->SetShortcut(QKeySequence(Qt::ALT | Qt::Key_3));
+    RadioButton4->SetShortcut(QKeySequence(Qt::ALT | Qt::Key_4));
+
     OnCreate = Bind(this, &TfmContolesto::FormCreate);
     EdprimoOperando->OnExit = Bind(this, &TfmContolesto::EdprimoOperandoExit);
     EdSecondoOperando->OnExit = Bind(this, &TfmContolesto::EdSecondoOperandoExit);

@@ -1,0 +1,26 @@
+#!/bin/bash
+# The real window at scale factors 1, 1.5 and 2: it scales as a whole (its
+# size in device pixels is the designed size times the factor) and a
+# screenshot of each is kept.
+# usage: test_scaled.sh PROGRAM SCREENSHOT_DIR
+source "$(dirname "$0")/lib.sh"
+program=$1; shots=${2:-.}
+mkdir -p "$shots"
+fifo=$(mktemp -u); mkfifo "$fifo"
+Xvfb -displayfd 3 -screen 0 1800x1500x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+E2E_PIDS+=($!)
+read -r -t 20 display <"$fifo" || fail "Xvfb did not start"
+rm -f "$fifo"
+export DISPLAY=":$display"
+for scale in 1 1.5 2; do
+    QT_SCALE_FACTOR=$scale start_program "$program"
+    eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+    want_w=$(awk "BEGIN { printf \"%d\", 795 * $scale + 0.5 }")
+    want_h=$(awk "BEGIN { printf \"%d\", 599 * $scale + 0.5 }")
+    echo "scale $scale: ${WIDTH}x$HEIGHT"
+    [[ $WIDTH == "$want_w" && $HEIGHT == "$want_h" ]] || fail "scale $scale: ${WIDTH}x$HEIGHT, expected ${want_w}x$want_h"
+    sleep 0.3
+    command -v import >/dev/null && import -window "$WINDOW" "$shots/window-scale-$scale.png"
+    kill "$APP_PID"; wait "$APP_PID" 2>/dev/null || true
+done
+echo "PASS: scaled"
