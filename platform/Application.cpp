@@ -68,16 +68,42 @@ int TApplication::Run()
 
 std::optional<String> TApplication::Failure(const std::function<void()>& handler)
 {
+    std::optional<String> failure;
+    ++handlerDepth_;
     try {
         handler();
     } catch (const Exception& e) {
-        return e.Message;
+        failure = e.Message;
     } catch (const std::exception& e) {
-        return String(e.what());
+        failure = String(e.what());
     } catch (...) {
-        return String("Unknown failure");
+        failure = String("Unknown failure");
     }
-    return std::nullopt;
+    --handlerDepth_;
+    // What the handler wrote is on screen before any error box.
+    if (handlerDepth_ == 0)
+        RunHandlerEndWork();
+    return failure;
+}
+
+void TApplication::AtHandlerEnd(QObject* owner, std::function<void()> work)
+{
+    if (handlerDepth_ == 0) {
+        work();
+        return;
+    }
+    atHandlerEnd_.emplace_back(owner, std::move(work));
+}
+
+void TApplication::RunHandlerEndWork()
+{
+    while (!atHandlerEnd_.empty()) {
+        auto pending = std::move(atHandlerEnd_);
+        atHandlerEnd_.clear();
+        for (auto& [owner, work] : pending)
+            if (owner)
+                work();
+    }
 }
 
 bool TApplication::Guard(const std::function<void()>& handler)

@@ -6,6 +6,8 @@
 #include "SysUtils.h"
 
 #include <QObject>
+#include <QPointer>
+#include <vector>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -66,6 +68,11 @@ public:
     // one, the application's title, the error icon and one OK button.
     void ShowException(const String& message);
 
+    // Runs work when the outermost event handler ends (at once outside any
+    // handler), so that a control written several times in one event updates
+    // its widget once. Work for an owner that is gone by then is dropped.
+    void AtHandlerEnd(QObject* owner, std::function<void()> work);
+
     // Tests see every error box here while it is up; the box is closed after
     // the hook returns if the hook left it open.
     std::function<void(QMessageBox& box)> MessageBoxHook;
@@ -74,7 +81,8 @@ private:
     class PressFilter;
 
     void AdoptForm(TForm* form);
-    static std::optional<String> Failure(const std::function<void()>& handler);
+    std::optional<String> Failure(const std::function<void()>& handler);
+    void RunHandlerEndWork();
 
     std::unique_ptr<QApplication> ownedApp_;
     std::unique_ptr<PressFilter> pressFilter_;
@@ -82,6 +90,8 @@ private:
     String title_;
     bool pressInterrupted_ = false;
     bool returningFocus_ = false;
+    int handlerDepth_ = 0;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> atHandlerEnd_;
 };
 
 extern TApplication* Application;

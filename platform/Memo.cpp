@@ -1,5 +1,6 @@
 #include "Memo.h"
 
+#include "Application.h"
 #include "Form.h"
 
 TMemo::TMemo(TForm* owner, const char* name) : QPlainTextEdit(owner->ClientArea())
@@ -15,12 +16,27 @@ TMemo::TMemo(TForm* owner, const char* name) : QPlainTextEdit(owner->ClientArea(
 
 String TMemo::Text() const
 {
-    return toPlainText().toStdString();
+    return pending_ ? pendingText_ : toPlainText().toStdString();
 }
 
 void TMemo::SetText(const String& text)
 {
-    setPlainText(QString::fromStdString(text));
+    pendingText_ = text;
+    if (pending_)
+        return;
+    pending_ = true;
+    if (Application)
+        Application->AtHandlerEnd(this, [this] { Flush(); });
+    else
+        Flush();
+}
+
+void TMemo::Flush()
+{
+    if (!pending_)
+        return;
+    pending_ = false;
+    setPlainText(QString::fromStdString(pendingText_));
 }
 
 void TMemo::SetLines(const std::vector<String>& lines)

@@ -21,4 +21,11 @@ public:
 
     bool Visible() const { return !isHidden(); }
     void SetVisible(bool visible) { setVisible(visible); }
+
+private:
+    // Laying out wrapped text is the dearest thing a handler does: writes
+    // within one event reach the widget once, when the handler ends.
+    void Flush();
+    bool pending_ = false;
+    String pendingText_;
 };

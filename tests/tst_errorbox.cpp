@@ -67,15 +67,24 @@ void TestErrorBox::handlerStopsWhereItFailed()
         f->MeRisultato->SetText("second");
     };
     f->Show();
+    // What the handler wrote is on the widget by the time the box is up.
+    QString shownBehindTheBox;
+    auto record = TestApplication().MessageBoxHook;
+    TestApplication().MessageBoxHook = [&](QMessageBox& box) {
+        shownBehindTheBox = f->MeRisultato->toPlainText();
+        record(box);
+    };
     QTest::mouseClick(f->BtRestart, Qt::LeftButton);
     QCOMPARE(recorder.boxes.size(), std::size_t(1));
     QCOMPARE(recorder.boxes[0].text, QStringLiteral("'' is not a valid integer value."));
+    QCOMPARE(shownBehindTheBox, QStringLiteral("first"));
     QCOMPARE(f->MeRisultato->Text(), String("first"));
     // The event loop goes on: the next press runs the handler again.
     f->EdPunteggio->SetText("7");
     QTest::mouseClick(f->BtRestart, Qt::LeftButton);
     QCOMPARE(recorder.boxes.size(), std::size_t(1));
     QCOMPARE(f->MeRisultato->Text(), String("second"));
+    QCOMPARE(f->MeRisultato->toPlainText(), QStringLiteral("second"));
 }
 
 void TestErrorBox::otherFailuresToo()

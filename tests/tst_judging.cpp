@@ -282,6 +282,8 @@ void TestJudging::reportThenSelectionShowsRemainderZero()
     f->Show();
     QTest::mouseClick(f->RadioButton1, Qt::LeftButton);
     QCOMPARE(Verdict(f.form.get()), "ERRATO!" + S + "RISPOSTA ESATTA=9" + S + "RESTO=2");
+    // The widget shows the whole verdict, written once.
+    QCOMPARE(f->MeRisultato->toPlainText(), "ERRATO!" + S + "RISPOSTA ESATTA=9" + S + "RESTO=2");
     QTest::mouseClick(f->Button2, Qt::LeftButton);
     QCOMPARE(f->EdPunteggio->Text(), String("PUNTEGGIO=0%"));
     QTest::mouseClick(f->RadioButton4, Qt::LeftButton);
