@@ -15,7 +15,8 @@ fi
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev fonts-liberation
           xvfb xauth xdotool x11-utils imagemagick
           dbus-daemon at-spi2-core python3-pyatspi clang libclang-rt-14-dev
-          dpkg-dev desktop-file-utils appstream)
+          dpkg-dev desktop-file-utils appstream
+          libbenchmark-dev libx11-dev libxtst-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

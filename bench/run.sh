@@ -1,0 +1,60 @@
+#!/bin/bash
+# Start-up, memory and click-to-verdict in Xvfb, then handler costs.
+# usage: bench/run.sh [BUILD_DIR] [PAIRS]   (build/ and 15 pairs by default)
+# Run after the README's set-up; it reports, it never fails on a timing.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+pairs=${2:-15}
+b=$build/bench
+
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
+fifo=$(mktemp -u); mkfifo "$fifo"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+pids+=($!)
+read -r -t 20 display <"$fifo"; rm -f "$fifo"
+export DISPLAY=":$display"
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+declare -A ms kb
+for name in contolesto baseline bare; do ms[$name]=""; kb[$name]=""; done
+# One warm-up each, so that no program pays for the first disk reads alone.
+"$b/bench_mapwatch" "$build/contolesto" >/dev/null
+"$b/bench_mapwatch" "$b/bench_baseline" >/dev/null
+for ((i = 0; i < pairs; i++)); do
+    for name in contolesto baseline bare; do
+        case $name in
+            contolesto) program=$build/contolesto ;;
+            baseline) program=$b/bench_baseline ;;
+            bare) program=$b/bench_barex11 ;;
+        esac
+        read -r t m < <("$b/bench_mapwatch" "$program")
+        ms[$name]+="$t"$'\n'; kb[$name]+="$m"$'\n'
+    done
+done
+
+printf '\n%-28s %12s %12s\n' "launch to first map" "median ms" "peak MB"
+for name in contolesto baseline bare; do
+    t=$(printf '%s' "${ms[$name]}" | median)
+    m=$(printf '%s' "${kb[$name]}" | median)
+    printf '%-28s %12.1f %12.1f\n' "$name" "$t" "$(awk "BEGIN { print $m / 1024 }")"
+    eval "t_$name=$t m_$name=$m"
+done
+printf '%-28s %12.2f %12.2f\n' "contolesto / baseline" \
+    "$(awk "BEGIN { print $t_contolesto / $t_baseline }")" "$(awk "BEGIN { print $m_contolesto / $m_baseline }")"
+echo "($pairs runs each, alternating contolesto, baseline, bare)"
+
+# Click to verdict: a real press on a choice until the verdict is drawn.
+"$build/contolesto" &
+pids+=($!)
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Contolesto$' | head -n 1)
+xdotool windowfocus --sync "$window"
+sleep 0.3
+read -r median_ms min_ms max_ms < <("$b/bench_clickverdict" 40)
+printf '\n%-28s %8s ms (min %s, max %s, 40 presses)\n' "click to verdict drawn" "$median_ms" "$min_ms" "$max_ms"
+
+echo
+"$b/bench_handlers" --benchmark_min_time=0.2 2>/dev/null
