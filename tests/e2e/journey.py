@@ -56,6 +56,8 @@ def fail(message):
 def wait_for(predicate, what, timeout=10.0):
     end = time.time() + timeout
     while time.time() < end:
+        if "pump" in globals():
+            pump()
         try:
             value = predicate()
             if value:
@@ -85,6 +87,26 @@ time.sleep(0.3)
 spawn(["/usr/libexec/at-spi2-registryd"], stderr=subprocess.DEVNULL)
 
 import pyatspi  # noqa: E402  (needs the bus above)
+from gi.repository import GLib  # noqa: E402
+
+# What assistive technology is told: text inserted into a control.
+announced = []
+
+
+def on_event(event):
+    try:
+        announced.append((event.source.name, str(event.any_data)))
+    except Exception:
+        pass
+
+
+pyatspi.Registry.registerEventListener(on_event, "object:text-changed:insert")
+
+
+def pump():
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
 
 
 def xdo(*args):
@@ -187,6 +209,7 @@ def select(n, a, op, b, values, resto=None):
     press("Risposta %d" % n, dx=100)  # far right of the bounds, past the caption
     want = expected_verdict(n, values[n - 1], result, op, remainder)
     got = wait_for(lambda: text("Esito") == want and want, "the verdict %r" % want, timeout=3)
+    wait_for(lambda: ("Esito", want) in announced, "the verdict announced", timeout=3)
     if values[n - 1] == result:
         right += 1
     else:
@@ -244,6 +267,7 @@ share = float(Fraction(right, right + wrong))
 percent = round(Fraction(share) * 100)  # ties to even, from the stored double
 want = "PUNTEGGIO=%d%%" % percent
 wait_for(lambda: text("Punteggio") == want, want, timeout=3)
+wait_for(lambda: ("Punteggio", want) in announced, "the score announced", timeout=3)
 print("score after %d right, %d wrong: %s" % (right, wrong, want), flush=True)
 shot("05-score")
 # The report zeroed the remainder: a wrong answer now ends in RESTO=0.
