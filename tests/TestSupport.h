@@ -61,6 +61,12 @@ private:
     TfmContolesto& f;
 };
 
+// A control of the window by its name.
+inline QWidget* Named(TfmContolesto* f, const QString& name)
+{
+    return f->ClientArea()->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+}
+
 struct ShownBox {
     QString title;
     QString text;

@@ -9,11 +9,6 @@
 
 namespace {
 
-QWidget* Named(TfmContolesto* f, const QString& name)
-{
-    return f->ClientArea()->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
-}
-
 // 12 + 30 = 42 on choice 3 (47 43 42 62); then 47 / 5.
 std::vector<int> Draws()
 {

@@ -8,11 +8,6 @@
 
 namespace {
 
-QWidget* Named(TfmContolesto* f, const QString& name)
-{
-    return f->ClientArea()->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
-}
-
 // 12 + 30 = 42 on choice 3; any "CONTINUA" poses 47 / 5.
 std::vector<int> Draws()
 {
@@ -30,6 +25,26 @@ struct Shown {
 };
 
 enum class Action { Press, Tab, Backtab, TypeInHelp };
+
+// Moves the focus on from where it is, as the user would.
+void Leave(TfmContolesto* f, Action action, const QString& target)
+{
+    switch (action) {
+    case Action::Press:
+        QTest::mouseClick(Named(f, target), Qt::LeftButton, {}, QPoint(4, 4));
+        break;
+    case Action::Tab:
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        break;
+    case Action::Backtab:
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        break;
+    case Action::TypeInHelp:
+        QTest::mouseClick(f->MemoHelp->viewport(), Qt::LeftButton);
+        QTest::keyClicks(f->MemoHelp, "xyz");
+        break;
+    }
+}
 
 } // namespace
 
@@ -117,21 +132,7 @@ void TestCommands::whoHidesTheHelp()
     Named(f.form.get(), focusBefore)->setFocus(Qt::OtherFocusReason);
     f->MemoHelp->SetVisible(true);
 
-    switch (action) {
-    case Action::Press:
-        QTest::mouseClick(Named(f.form.get(), target), Qt::LeftButton, {}, QPoint(3, 3));
-        break;
-    case Action::Tab:
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        break;
-    case Action::Backtab:
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-        break;
-    case Action::TypeInHelp:
-        QTest::mouseClick(f->MemoHelp->viewport(), Qt::LeftButton);
-        QTest::keyClicks(f->MemoHelp, "xyz");
-        break;
-    }
+    Leave(f.form.get(), action, target);
     QCOMPARE(f->MemoHelp->Visible(), visibleAfter);
     QVERIFY(QApplication::focusWidget() && QApplication::focusWidget()->isVisible());
     QVERIFY(boxes.boxes.empty());
@@ -230,17 +231,7 @@ void TestCommands::badOperand()
     edit->del();
     QTest::keyClicks(edit, typed);
 
-    switch (leave) {
-    case Action::Tab:
-        QTest::keyClick(edit, Qt::Key_Tab);
-        break;
-    case Action::Backtab:
-        QTest::keyClick(edit, Qt::Key_Backtab, Qt::ShiftModifier);
-        break;
-    default:
-        QTest::mouseClick(Named(f.form.get(), target), Qt::LeftButton, {}, QPoint(5, 5));
-        break;
-    }
+    Leave(f.form.get(), leave, target);
     QTRY_COMPARE(boxes.boxes.size(), std::size_t(1));
     QTest::qWait(50); // and no second one
     QCOMPARE(boxes.boxes.size(), std::size_t(1));

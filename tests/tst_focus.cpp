@@ -8,11 +8,6 @@
 
 namespace {
 
-QWidget* Named(TfmContolesto* f, const QString& name)
-{
-    return f->ClientArea()->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
-}
-
 QString FocusName()
 {
     return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("<none>");

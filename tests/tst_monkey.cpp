@@ -74,6 +74,8 @@ public:
 
 private:
     void Instrument();
+    void WatchExit(TEdit* box, int& (QuizStateProbe::*operand)(), void (TfmContolesto::*handler)(TObject*),
+                   bool hidesHelp);
     void Act();
     void Check(long step);
     QWidget* RandomControl();
@@ -162,44 +164,34 @@ void Monkey::Instrument()
         f->BitBtn1Click(sender);
         helpVisible_ = true;
     };
-    f->EdprimoOperando->OnExit = [this, f](TObject* sender) {
+    WatchExit(f->EdprimoOperando, &QuizStateProbe::PrimoOperando, &TfmContolesto::EdprimoOperandoExit, true);
+    WatchExit(f->EdSecondoOperando, &QuizStateProbe::SecondoOperando, &TfmContolesto::EdSecondoOperandoExit, false);
+}
+
+void Monkey::WatchExit(TEdit* box, int& (QuizStateProbe::*operand)(), void (TfmContolesto::*handler)(TObject*),
+                       bool hidesHelp)
+{
+    TfmContolesto* f = form_.get();
+    box->OnExit = [=, this](TObject* sender) {
         QuizStateProbe p(*f);
-        const String text = f->EdprimoOperando->Text();
-        const int before = p.PrimoOperando();
+        const String text = box->Text();
+        const int before = (p.*operand)();
         const auto value = Parse(text);
         if (!value) {
             expectedBoxes_.push_back(ConversionError(text));
             ++failures_;
         }
         try {
-            f->EdprimoOperandoExit(sender);
+            (f->*handler)(sender);
         } catch (...) {
-            if (p.PrimoOperando() != before)
+            if ((p.*operand)() != before)
                 problems_.push_back("a failed exit changed the operand");
             throw;
         }
-        helpVisible_ = false;
-        if (p.PrimoOperando() != *value)
-            problems_.push_back("the first operand was not taken back");
-    };
-    f->EdSecondoOperando->OnExit = [this, f](TObject* sender) {
-        QuizStateProbe p(*f);
-        const String text = f->EdSecondoOperando->Text();
-        const int before = p.SecondoOperando();
-        const auto value = Parse(text);
-        if (!value) {
-            expectedBoxes_.push_back(ConversionError(text));
-            ++failures_;
-        }
-        try {
-            f->EdSecondoOperandoExit(sender);
-        } catch (...) {
-            if (p.SecondoOperando() != before)
-                problems_.push_back("a failed exit changed the operand");
-            throw;
-        }
-        if (p.SecondoOperando() != *value)
-            problems_.push_back("the second operand was not taken back");
+        if (hidesHelp)
+            helpVisible_ = false;
+        if ((p.*operand)() != *value)
+            problems_.push_back("the operand was not taken back from '" + text + "'");
     };
 }
 

@@ -10,11 +10,6 @@
 
 namespace {
 
-QWidget* Control(TfmContolesto* f, const QString& name)
-{
-    return f->ClientArea()->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
-}
-
 QString TextOf(QWidget* w)
 {
     if (auto* e = dynamic_cast<TEdit*>(w))
@@ -123,7 +118,7 @@ void TestWindow::controls()
 
     ScriptedForm f({47, 5, 3, 1, 4, 9, 14});
     f->Show();
-    QWidget* w = Control(f.form.get(), name);
+    QWidget* w = Named(f.form.get(), name);
     QVERIFY(w);
     if (name.startsWith("Label")) {
         QCOMPARE(w->pos(), bounds.topLeft());
