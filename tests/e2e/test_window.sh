@@ -23,3 +23,25 @@ for _ in $(seq 50); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$APP_PID" 2>/dev/null && fail "ESCI did not end the program"
 wait "$APP_PID" || fail "the program ended with status $?"
 echo "PASS: ESCI"
+
+# With a window manager the frame is part of the designed outer bounds.
+openbox --sm-disable >/dev/null 2>&1 &
+E2E_PIDS+=($!)
+sleep 1
+start_program "$program"
+for _ in $(seq 50); do
+    extents=$(xprop -id "$WINDOW" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p')
+    [[ -n $extents ]] && break
+    sleep 0.1
+done
+[[ -n $extents ]] || fail "the window manager gave no frame extents"
+IFS=', ' read -r left right top bottom <<<"$extents"
+sleep 0.5 # the client is shrunk once the frame is known
+info=$(xwininfo -id "$WINDOW")
+X=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info"); Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+WIDTH=$(sed -n 's/.*Width: *//p' <<<"$info"); HEIGHT=$(sed -n 's/.*Height: *//p' <<<"$info")
+outer="$((WIDTH + left + right))x$((HEIGHT + top + bottom)) at $((X - left)),$((Y - top))"
+echo "with a window manager: frame $extents, client ${WIDTH}x$HEIGHT at $X,$Y, outer $outer"
+[[ $outer == "795x599 at 60,116" ]] || fail "outer bounds $outer, expected 795x599 at 60,116"
+screenshot "$shots/window-framed.png"
+echo "PASS: window with a frame"
