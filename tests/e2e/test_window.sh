@@ -36,11 +36,15 @@ for _ in $(seq 50); do
 done
 [[ -n $extents ]] || fail "the window manager gave no frame extents"
 IFS=', ' read -r left right top bottom <<<"$extents"
-sleep 0.5 # the client is shrunk once the frame is known
-info=$(xwininfo -id "$WINDOW")
-X=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info"); Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-WIDTH=$(sed -n 's/.*Width: *//p' <<<"$info"); HEIGHT=$(sed -n 's/.*Height: *//p' <<<"$info")
-outer="$((WIDTH + left + right))x$((HEIGHT + top + bottom)) at $((X - left)),$((Y - top))"
+# The client is shrunk once the frame is known: give it a moment.
+for _ in $(seq 50); do
+    info=$(xwininfo -id "$WINDOW")
+    X=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info"); Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    WIDTH=$(sed -n 's/.*Width: *//p' <<<"$info"); HEIGHT=$(sed -n 's/.*Height: *//p' <<<"$info")
+    outer="$((WIDTH + left + right))x$((HEIGHT + top + bottom)) at $((X - left)),$((Y - top))"
+    [[ $outer == "795x599 at 60,116" ]] && break
+    sleep 0.1
+done
 echo "with a window manager: frame $extents, client ${WIDTH}x$HEIGHT at $X,$Y, outer $outer"
 [[ $outer == "795x599 at 60,116" ]] || fail "outer bounds $outer, expected 795x599 at 60,116"
 screenshot "$shots/window-framed.png"
