@@ -329,7 +329,18 @@ if alert():
     fail("an error box for a good operand")
 shot("09-after-error")
 
-# 7. ESCI ends the program at once.
+# 7. Keyboard only: Alt+digit answers a new problem.
+press("CONTINUA")
+a, op, b, values = board()
+result, remainder = result_of(a, op, b)
+n = values.index(min(values)) + 1
+xdo("key", "alt+%d" % n)
+want = expected_verdict(n, values[n - 1], result, op, remainder)
+wait_for(lambda: text("Esito") == want, "the verdict after Alt+%d" % n, timeout=3)
+print("keyboard: Alt+%d on %d %s %d gave %r" % (n, a, op, b, want.strip()[:7]), flush=True)
+shot("10-keyboard")
+
+# 8. ESCI ends the program at once.
 press("ESCI")
 try:
     code = app_proc.wait(timeout=5)
