@@ -19,7 +19,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (app_.pressInterrupted_
+        if (app_.focusChangeFailed_
             && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
             return true;
         return QObject::eventFilter(watched, event);
@@ -122,9 +122,9 @@ bool TApplication::GuardFocusChange(const std::function<void()>& handler, QWidge
         return true;
     // A modal box opened inside the focus change would leave the pressed
     // button stuck down, so the report waits until the change is over.
-    pressInterrupted_ = true;
+    focusChangeFailed_ = true;
     QTimer::singleShot(0, qApp, [this, target = QPointer<QWidget>(returnTo), message = *failure] {
-        pressInterrupted_ = false;
+        focusChangeFailed_ = false;
         if (target) {
             returningFocus_ = true;
             target->setFocus(Qt::OtherFocusReason);

@@ -7,10 +7,10 @@
 
 #include <QObject>
 #include <QPointer>
-#include <vector>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QApplication;
 class QMessageBox;
@@ -62,7 +62,7 @@ public:
 
     // True from a failed OnExit until its error box is shown: the input that
     // moved the focus must take no further effect.
-    bool FocusChangeFailed() const { return pressInterrupted_; }
+    bool FocusChangeFailed() const { return focusChangeFailed_; }
 
     // The modal error box: the message with a full stop where the rule adds
     // one, the application's title, the error icon and one OK button.
@@ -88,7 +88,7 @@ private:
     std::unique_ptr<PressFilter> pressFilter_;
     TForm* mainForm_ = nullptr;
     String title_;
-    bool pressInterrupted_ = false;
+    bool focusChangeFailed_ = false;
     bool returningFocus_ = false;
     int handlerDepth_ = 0;
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> atHandlerEnd_;

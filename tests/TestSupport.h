@@ -141,6 +141,13 @@ struct ScriptedForm {
     ScriptedForm(const ScriptedForm&) = delete;
     ScriptedForm& operator=(const ScriptedForm&) = delete;
 
+    // Shows the window as the program does and waits until it is active.
+    bool ShowActive()
+    {
+        form->Show();
+        return QTest::qWaitForWindowActive(form.get());
+    }
+
     void Script(std::vector<int> draws) { SetRandomSource(std::make_unique<ScriptedRandom>(std::move(draws))); }
     QuizStateProbe State() { return QuizStateProbe(*form); }
     TfmContolesto* operator->() { return form.get(); }

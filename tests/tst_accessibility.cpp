@@ -85,8 +85,7 @@ void TestAccessibility::altDigitSelectsAChoice()
 {
     BoxRecorder boxes;
     ScriptedForm f(Draws());
-    f->Show();
-    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    QVERIFY(f.ShowActive());
     QTest::keyClick(f.form.get(), Qt::Key_3, Qt::AltModifier);
     QVERIFY(f->RadioButton3->Checked());
     QCOMPARE(QApplication::focusWidget(), f->RadioButton3);
@@ -104,8 +103,7 @@ void TestAccessibility::altDigitSelectsAChoice()
 void TestAccessibility::altDigitLeavesABoxFirst()
 {
     ScriptedForm f(Draws());
-    f->Show();
-    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    QVERIFY(f.ShowActive());
     f->MemoHelp->SetVisible(true);
     f->EdprimoOperando->SetText("55");
     QTest::keyClick(f->EdprimoOperando, Qt::Key_2, Qt::AltModifier);
@@ -118,8 +116,7 @@ void TestAccessibility::altDigitAfterABadOperand()
 {
     BoxRecorder boxes;
     ScriptedForm f(Draws());
-    f->Show();
-    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    QVERIFY(f.ShowActive());
     f->EdprimoOperando->SetText("abc");
     QTest::keyClick(f->EdprimoOperando, Qt::Key_2, Qt::AltModifier);
     QTRY_COMPARE(boxes.boxes.size(), std::size_t(1));

@@ -14,16 +14,6 @@ std::vector<int> Draws()
     return {12, 30, 0, 2, 4, 0, 19, 47, 5, 3, 1, 4, 9, 14, 47, 5, 3, 1, 4, 9, 14};
 }
 
-struct Shown {
-    Shown(std::vector<int> draws) : f(std::move(draws))
-    {
-        f->Show();
-        ok = QTest::qWaitForWindowActive(f.form.get());
-    }
-    ScriptedForm f;
-    bool ok = false;
-};
-
 enum class Action { Press, Tab, Backtab, TypeInHelp };
 
 // Moves the focus on from where it is, as the user would.
@@ -68,9 +58,8 @@ private slots:
 
 void TestCommands::helpShowsOverTheVerdict()
 {
-    Shown s(Draws());
-    QVERIFY(s.ok);
-    auto& f = s.f;
+    ScriptedForm f(Draws());
+    QVERIFY(f.ShowActive());
     QTest::mouseClick(f->RadioButton1, Qt::LeftButton);
     QVERIFY(!f->MemoHelp->isVisible());
     QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
@@ -125,9 +114,8 @@ void TestCommands::whoHidesTheHelp()
     QFETCH(bool, visibleAfter);
 
     BoxRecorder boxes;
-    Shown s(Draws());
-    QVERIFY(s.ok);
-    auto& f = s.f;
+    ScriptedForm f(Draws());
+    QVERIFY(f.ShowActive());
     f->RadioButton1->SetChecked(true);
     Named(f.form.get(), focusBefore)->setFocus(Qt::OtherFocusReason);
     f->MemoHelp->SetVisible(true);
@@ -140,9 +128,8 @@ void TestCommands::whoHidesTheHelp()
 
 void TestCommands::helpEditsStay()
 {
-    Shown s(Draws());
-    QVERIFY(s.ok);
-    auto& f = s.f;
+    ScriptedForm f(Draws());
+    QVERIFY(f.ShowActive());
     QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
     QTest::mouseClick(f->MemoHelp->viewport(), Qt::LeftButton);
     f->MemoHelp->moveCursor(QTextCursor::Start);
@@ -156,9 +143,8 @@ void TestCommands::helpEditsStay()
 void TestCommands::exitEndsTheProgram()
 {
     BoxRecorder boxes;
-    Shown s(Draws());
-    QVERIFY(s.ok);
-    auto& f = s.f;
+    ScriptedForm f(Draws());
+    QVERIFY(f.ShowActive());
     // The press comes inside the running event loop, which it must end.
     QTimer::singleShot(0, f.form.get(), [&] { QTest::mouseClick(f->Button1, Qt::LeftButton); });
     QTimer watchdog;
@@ -172,9 +158,8 @@ void TestCommands::exitEndsTheProgram()
 
 void TestCommands::operandsAreTakenBack()
 {
-    Shown s(Draws());
-    QVERIFY(s.ok);
-    auto& f = s.f;
+    ScriptedForm f(Draws());
+    QVERIFY(f.ShowActive());
     f->EdprimoOperando->selectAll();
     QTest::keyClicks(f->EdprimoOperando, "$1F");
     QTest::keyClick(f->EdprimoOperando, Qt::Key_Tab);
@@ -216,9 +201,8 @@ void TestCommands::badOperand()
     QFETCH(QString, target);
 
     BoxRecorder boxes;
-    Shown s(Draws());
-    QVERIFY(s.ok);
-    auto& f = s.f;
+    ScriptedForm f(Draws());
+    QVERIFY(f.ShowActive());
     auto* edit = static_cast<TEdit*>(Named(f.form.get(), box));
     // The other operand box holds a bad text too: giving the focus back must
     // not count as leaving it.
@@ -264,9 +248,8 @@ void TestCommands::badOperand()
 void TestCommands::leavingTheWindowIsNoExit()
 {
     BoxRecorder boxes;
-    Shown s(Draws());
-    QVERIFY(s.ok);
-    auto& f = s.f;
+    ScriptedForm f(Draws());
+    QVERIFY(f.ShowActive());
     f->EdprimoOperando->SetText("abc");
     f->MemoHelp->SetVisible(true);
     QWidget elsewhere;

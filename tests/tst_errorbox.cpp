@@ -113,8 +113,7 @@ void TestErrorBox::activeWindowIsActiveAgain()
 {
     BoxRecorder recorder;
     ScriptedForm f({47, 5, 3, 1, 4, 9, 14});
-    f->Show();
-    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    QVERIFY(f.ShowActive());
     QString modalDuringBox;
     TestApplication().MessageBoxHook = [&](QMessageBox& box) {
         if (QWidget* modal = QApplication::activeModalWidget())

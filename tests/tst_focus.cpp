@@ -65,8 +65,7 @@ void TestFocus::tabWalk()
     QFETCH(QStringList, stops);
 
     ScriptedForm f(Draws());
-    f->Show();
-    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    QVERIFY(f.ShowActive());
     auto prepare = [&] {
         if (selected)
             Choice(f.form.get(), selected)->SetChecked(true);
@@ -125,8 +124,7 @@ void TestFocus::arrows()
     QFETCH(QString, next);
 
     ScriptedForm f(Draws());
-    f->Show();
-    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    QVERIFY(f.ShowActive());
     QWidget* start = Named(f.form.get(), from);
     const std::pair<Qt::Key, QString> moves[] = {
         {Qt::Key_Left, previous}, {Qt::Key_Up, previous}, {Qt::Key_Right, next}, {Qt::Key_Down, next}};
@@ -144,8 +142,7 @@ void TestFocus::arrows()
 void TestFocus::arrowOntoAChoiceDoesNotSelectIt()
 {
     ScriptedForm f(Draws());
-    f->Show();
-    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    QVERIFY(f.ShowActive());
     QTest::mouseClick(f->RadioButton3, Qt::LeftButton); // right: 42
     QCOMPARE(f.State().Esatte(), 1);
     QTest::keyClick(f->RadioButton3, Qt::Key_Right);
@@ -165,8 +162,7 @@ void TestFocus::arrowOntoAChoiceDoesNotSelectIt()
 void TestFocus::arrowsInBoxesStayThere()
 {
     ScriptedForm f(Draws());
-    f->Show();
-    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    QVERIFY(f.ShowActive());
     for (QWidget* box : {static_cast<QWidget*>(f->EdprimoOperando), static_cast<QWidget*>(f->EdOperatore),
                          static_cast<QWidget*>(f->MeRisultato)}) {
         box->setFocus(Qt::OtherFocusReason);
@@ -180,8 +176,7 @@ void TestFocus::pressTakesTheFocusBeforeTheClick()
 {
     BoxRecorder boxes;
     ScriptedForm f(Draws());
-    f->Show();
-    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    QVERIFY(f.ShowActive());
     QString focusAtClick;
     int operandAtClick = -1;
     f->Button2->OnClick = [&](TObject*) {
@@ -203,8 +198,7 @@ void TestFocus::pressTakesTheFocusBeforeTheClick()
 void TestFocus::enterAndEscape()
 {
     ScriptedForm f(Draws());
-    f->Show();
-    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    QVERIFY(f.ShowActive());
     // Enter in a box presses nothing; Escape presses nothing anywhere.
     f->EdSecondoOperando->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(f->EdSecondoOperando, Qt::Key_Return);

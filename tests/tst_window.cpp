@@ -217,8 +217,7 @@ void TestWindow::tabOrder()
 void TestWindow::initialFocusSelectsTheFirstOperand()
 {
     ScriptedForm f({47, 5, 3, 1, 4, 9, 14});
-    f->Show();
-    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    QVERIFY(f.ShowActive());
     QCOMPARE(QApplication::focusWidget(), f->EdprimoOperando);
     QCOMPARE(f->EdprimoOperando->selectedText(), QStringLiteral("47"));
 }
@@ -226,8 +225,7 @@ void TestWindow::initialFocusSelectsTheFirstOperand()
 void TestWindow::frameClickDoesNothing()
 {
     ScriptedForm f({47, 5, 3, 1, 4, 9, 14});
-    f->Show();
-    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    QVERIFY(f.ShowActive());
     int clicks = 0;
     for (TRadioButton* c : {f->RadioButton1, f->RadioButton2, f->RadioButton3, f->RadioButton4})
         c->OnClick = [&clicks](TObject*) { ++clicks; };

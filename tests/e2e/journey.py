@@ -53,21 +53,6 @@ def fail(message):
     sys.exit(1)
 
 
-def wait_for(predicate, what, timeout=10.0):
-    end = time.time() + timeout
-    while time.time() < end:
-        if "pump" in globals():
-            pump()
-        try:
-            value = predicate()
-            if value:
-                return value
-        except Exception:  # the tree is still being built
-            pass
-        time.sleep(0.05)
-    fail("timed out waiting for " + what)
-
-
 # A private X server, session bus and accessibility bus.
 read_fd, write_fd = os.pipe()
 spawn(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
@@ -107,6 +92,20 @@ def pump():
     context = GLib.MainContext.default()
     while context.iteration(False):
         pass
+
+
+def wait_for(predicate, what, timeout=10.0):
+    end = time.time() + timeout
+    while time.time() < end:
+        pump()
+        try:
+            value = predicate()
+            if value:
+                return value
+        except Exception:  # the tree is still being built
+            pass
+        time.sleep(0.05)
+    fail("timed out waiting for " + what)
 
 
 def xdo(*args):
