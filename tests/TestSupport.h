@@ -77,6 +77,14 @@ struct ShownBox {
     bool mainWindowVisible;
 };
 
+// An error box that a test did not ask for fails that test at once and is
+// closed: a modal box with nobody to close it would hang the test instead.
+inline void UnexpectedBox(QMessageBox& box)
+{
+    QTest::qFail(qPrintable(QStringLiteral("unexpected error box: ") + box.text()), __FILE__, __LINE__);
+    box.done(QMessageBox::Ok);
+}
+
 // The one application object of a test process, made on first use and
 // dropped by DropTestApplication() while the toolkit still runs.
 inline std::unique_ptr<TApplication>& TestApplicationHolder()
@@ -102,8 +110,10 @@ inline TApplication& TestApplication()
     static char name[] = "contolesto";
     static char* argv[] = {name, nullptr};
     auto& app = TestApplicationHolder();
-    if (!app)
+    if (!app) {
         app = std::make_unique<TApplication>(argc, argv);
+        app->MessageBoxHook = UnexpectedBox;
+    }
     return *app;
 }
 
@@ -121,7 +131,7 @@ public:
                 ok->click();
         };
     }
-    ~BoxRecorder() { TestApplication().MessageBoxHook = nullptr; }
+    ~BoxRecorder() { TestApplication().MessageBoxHook = UnexpectedBox; }
     BoxRecorder(const BoxRecorder&) = delete;
     BoxRecorder& operator=(const BoxRecorder&) = delete;
 

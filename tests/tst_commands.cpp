@@ -3,6 +3,8 @@
 
 #include "TestSupport.h"
 
+#include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -13,6 +15,21 @@ std::vector<int> Draws()
 {
     return {12, 30, 0, 2, 4, 0, 19, 47, 5, 3, 1, 4, 9, 14, 47, 5, 3, 1, 4, 9, 14};
 }
+
+// Records why a widget was told it lost the focus.
+class FocusOutReasons : public QObject {
+public:
+    explicit FocusOutReasons(QWidget* w) { w->installEventFilter(this); }
+    QList<Qt::FocusReason> reasons;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusOut)
+            reasons << static_cast<QFocusEvent*>(e)->reason();
+        return QObject::eventFilter(o, e);
+    }
+};
 
 enum class Action { Press, Tab, Backtab, TypeInHelp };
 
@@ -54,6 +71,8 @@ private slots:
     void badOperand_data();
     void badOperand();
     void leavingTheWindowIsNoExit();
+    void contextMenuIsNoExit();
+    void closeBoxEndsTheProgram();
 };
 
 void TestCommands::helpShowsOverTheVerdict()
@@ -264,6 +283,45 @@ void TestCommands::leavingTheWindowIsNoExit()
     QVERIFY(boxes.boxes.empty());
     QVERIFY(f->MemoHelp->Visible());
     QCOMPARE(f.State().PrimoOperando(), 12);
+}
+
+void TestCommands::contextMenuIsNoExit()
+{
+    BoxRecorder boxes;
+    ScriptedForm f(Draws());
+    QVERIFY(f.ShowActive());
+    f->EdprimoOperando->SetText("abc");
+    f->MemoHelp->SetVisible(true);
+    FocusOutReasons focusOuts(f->EdprimoOperando);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(10, 10), f->EdprimoOperando->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(f->EdprimoOperando, &menuEvent);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QTRY_COMPARE(focusOuts.reasons, QList<Qt::FocusReason>{Qt::PopupFocusReason}); // the box was told it lost the focus
+    QApplication::activePopupWidget()->close();
+    QTRY_COMPARE(QApplication::focusWidget(), f->EdprimoOperando);
+    QTest::qWait(20);
+    QVERIFY(boxes.boxes.empty());
+    QVERIFY(f->MemoHelp->Visible());
+    QCOMPARE(f.State().PrimoOperando(), 12);
+}
+
+void TestCommands::closeBoxEndsTheProgram()
+{
+    BoxRecorder boxes;
+    ScriptedForm f(Draws());
+    QVERIFY(f.ShowActive());
+    // The close box reaches the window as a close event from the platform.
+    QTimer::singleShot(0, f.form.get(), [&] {
+        QCloseEvent closeBox;
+        QCoreApplication::sendEvent(f->windowHandle(), &closeBox);
+    });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); }); // it did not end
+    watchdog.start(5000);
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!f->isVisible());
+    QVERIFY(boxes.boxes.empty());
 }
 
 QTEST_MAIN(TestCommands)

@@ -46,8 +46,8 @@ void TestErrorBox::failureInAHandler()
     QVERIFY(!ok);
     QCOMPARE(recorder.boxes.size(), std::size_t(1));
     const ShownBox& box = recorder.boxes[0];
-    QCOMPARE(box.title, QString::fromStdString(Application->Title()));
-    QCOMPARE(box.title, QString::fromStdString(TitleFromExeName(QCoreApplication::applicationFilePath().toStdString())));
+    // The default title: the executable's name.
+    QCOMPARE(box.title, QStringLiteral("tst_errorbox"));
     QCOMPARE(box.text, QStringLiteral("'abc' is not a valid integer value."));
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttonCount, 1);

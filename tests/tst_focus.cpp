@@ -40,6 +40,9 @@ private slots:
     void arrowsInBoxesStayThere();
     void pressTakesTheFocusBeforeTheClick();
     void enterAndEscape();
+    void continueEndsTheChoicesTabStop();
+    void spacePressesAFocusedButton_data();
+    void spacePressesAFocusedButton();
 };
 
 void TestFocus::tabWalk_data()
@@ -219,6 +222,54 @@ void TestFocus::enterAndEscape()
     QTest::keyClicks(f->MeRisultato, "b");
     QCOMPARE(f->MeRisultato->Text(), String("a\nb"));
     QCOMPARE(FocusName(), QStringLiteral("MeRisultato"));
+}
+
+void TestFocus::continueEndsTheChoicesTabStop()
+{
+    ScriptedForm f(Draws());
+    QVERIFY(f.ShowActive());
+    QTest::mouseClick(f->RadioButton2, Qt::LeftButton);
+    QVERIFY(f->RadioButton2->focusPolicy() & Qt::TabFocus);
+    QTest::mouseClick(f->BtRestart, Qt::LeftButton);
+    QVERIFY(!f->RadioButton2->Checked());
+    // Round the whole tab chain: no choice is a stop until one is selected.
+    f->EdprimoOperando->setFocus(Qt::OtherFocusReason);
+    QStringList stops;
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        stops << FocusName();
+    }
+    QCOMPARE(stops, (QStringList{"EdOperatore", "EdSecondoOperando", "MeRisultato", "BtRestart", "Button2",
+                                 "EdPunteggio", "Button1", "BitBtn1", "EdprimoOperando", "EdOperatore",
+                                 "EdSecondoOperando", "MeRisultato"}));
+}
+
+void TestFocus::spacePressesAFocusedButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("CONTINUA") << "BtRestart";
+    QTest::newRow("PUNTEGGIO") << "Button2";
+    QTest::newRow("ESCI") << "Button1";
+    QTest::newRow("AIUTO") << "BitBtn1";
+}
+
+void TestFocus::spacePressesAFocusedButton()
+{
+    QFETCH(QString, button);
+    ScriptedForm f(Draws());
+    QVERIFY(f.ShowActive());
+    QWidget* b = Named(f.form.get(), button);
+    QVERIFY(b);
+    b->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(b, Qt::Key_Space);
+    if (button == "BtRestart")
+        QCOMPARE(f->EdOperatore->Text(), String("/"));
+    else if (button == "Button2")
+        QCOMPARE(f->EdPunteggio->Text(), String("PUNTEGGIO=0%"));
+    else if (button == "Button1")
+        QVERIFY(!f->isVisible());
+    else
+        QVERIFY(f->MemoHelp->Visible());
 }
 
 QTEST_MAIN(TestFocus)

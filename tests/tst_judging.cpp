@@ -8,6 +8,7 @@
 namespace {
 
 const QString S(40, ' ');
+const QString Untouched; // null, unlike the emptied box's ""
 
 enum Problem { Add, Div, DivExact };
 
@@ -65,28 +66,28 @@ void TestJudging::verdicts_data()
 {
     QTest::addColumn<Problem>("problem");
     QTest::addColumn<int>("position");
-    QTest::addColumn<QString>("operatorBox"); // what the user left in it; empty: untouched
+    QTest::addColumn<QString>("operatorBox"); // what the user left in it; null: untouched
     QTest::addColumn<bool>("reportFirst");
     QTest::addColumn<int>("choice");
     QTest::addColumn<QString>("verdict");
 
     const QString wrong42 = "ERRATO!" + S + "RISPOSTA ESATTA=42";
     const QString wrong9 = "ERRATO!" + S + "RISPOSTA ESATTA=9";
-    QTest::newRow("+ right on 3") << Add << 3 << "" << false << 3 << "ESATTO!";
-    QTest::newRow("+ right on 1") << Add << 1 << "" << false << 1 << "    ESATTO!";
-    QTest::newRow("+ right on 4") << Add << 4 << "" << false << 4 << "ESATTO!";
-    QTest::newRow("+ wrong on 1") << Add << 3 << "" << false << 1 << wrong42;
-    QTest::newRow("+ wrong on 4") << Add << 3 << "" << false << 4 << wrong42;
-    QTest::newRow("/ right on 1: never a remainder") << Div << 1 << "" << false << 1 << "    ESATTO!";
-    QTest::newRow("/ right on 2") << Div << 2 << "" << false << 2 << "ESATTO!" + S + "RESTO=2";
-    QTest::newRow("/ right on 3") << Div << 3 << "" << false << 3 << "ESATTO!" + S + "RESTO=2";
-    QTest::newRow("/ right on 4: mixed case") << Div << 4 << "" << false << 4 << "ESATTO!" + S + "Resto=2";
-    QTest::newRow("/ wrong on 1") << Div << 4 << "" << false << 1 << wrong9 + S + "RESTO=2";
-    QTest::newRow("/ wrong on 2") << Div << 1 << "" << false << 2 << wrong9 + S + "RESTO=2";
-    QTest::newRow("/ wrong on 4: capitals") << Div << 1 << "" << false << 4 << wrong9 + S + "RESTO=2";
-    QTest::newRow("/ exact right on 2") << DivExact << 2 << "" << false << 2 << "ESATTO!" + S + "RESTO=0";
-    QTest::newRow("/ exact right on 4") << DivExact << 4 << "" << false << 4 << "ESATTO!" + S + "Resto=0";
-    QTest::newRow("/ exact wrong") << DivExact << 1 << "" << false << 3
+    QTest::newRow("+ right on 3") << Add << 3 << Untouched << false << 3 << "ESATTO!";
+    QTest::newRow("+ right on 1") << Add << 1 << Untouched << false << 1 << "    ESATTO!";
+    QTest::newRow("+ right on 4") << Add << 4 << Untouched << false << 4 << "ESATTO!";
+    QTest::newRow("+ wrong on 1") << Add << 3 << Untouched << false << 1 << wrong42;
+    QTest::newRow("+ wrong on 4") << Add << 3 << Untouched << false << 4 << wrong42;
+    QTest::newRow("/ right on 1: never a remainder") << Div << 1 << Untouched << false << 1 << "    ESATTO!";
+    QTest::newRow("/ right on 2") << Div << 2 << Untouched << false << 2 << "ESATTO!" + S + "RESTO=2";
+    QTest::newRow("/ right on 3") << Div << 3 << Untouched << false << 3 << "ESATTO!" + S + "RESTO=2";
+    QTest::newRow("/ right on 4: mixed case") << Div << 4 << Untouched << false << 4 << "ESATTO!" + S + "Resto=2";
+    QTest::newRow("/ wrong on 1") << Div << 4 << Untouched << false << 1 << wrong9 + S + "RESTO=2";
+    QTest::newRow("/ wrong on 2") << Div << 1 << Untouched << false << 2 << wrong9 + S + "RESTO=2";
+    QTest::newRow("/ wrong on 4: capitals") << Div << 1 << Untouched << false << 4 << wrong9 + S + "RESTO=2";
+    QTest::newRow("/ exact right on 2") << DivExact << 2 << Untouched << false << 2 << "ESATTO!" + S + "RESTO=0";
+    QTest::newRow("/ exact right on 4") << DivExact << 4 << Untouched << false << 4 << "ESATTO!" + S + "Resto=0";
+    QTest::newRow("/ exact wrong") << DivExact << 1 << Untouched << false << 3
                                    << "ERRATO!" + S + "RISPOSTA ESATTA=5" + S + "RESTO=0";
     QTest::newRow("+ made / right on 3") << Add << 3 << "/" << false << 3 << "ESATTO!" + S + "RESTO=0";
     QTest::newRow("+ made / right on 1") << Add << 1 << "/" << false << 1 << "    ESATTO!";
@@ -95,11 +96,12 @@ void TestJudging::verdicts_data()
     QTest::newRow("/ made + right on 3") << Div << 3 << "+" << false << 3 << "ESATTO!";
     QTest::newRow("/ made + wrong") << Div << 3 << "+" << false << 1 << wrong9;
     QTest::newRow("/ with a blank is not /") << Div << 2 << " /" << false << 1 << wrong9;
-    QTest::newRow("/ emptied") << Div << 2 << "" << false << 2 << "ESATTO!" + S + "RESTO=2";
-    QTest::newRow("after report, right on 4") << Div << 4 << "" << true << 4 << "ESATTO!" + S + "Resto=0";
-    QTest::newRow("after report, right on 2") << Div << 2 << "" << true << 2 << "ESATTO!" + S + "RESTO=0";
-    QTest::newRow("after report, right on 1") << Div << 1 << "" << true << 1 << "    ESATTO!";
-    QTest::newRow("after report, wrong") << Div << 4 << "" << true << 1 << wrong9 + S + "RESTO=0";
+    QTest::newRow("/ emptied, right on 2") << Div << 2 << QStringLiteral("") << false << 2 << "ESATTO!";
+    QTest::newRow("/ emptied, wrong") << Div << 2 << QStringLiteral("") << false << 4 << wrong9;
+    QTest::newRow("after report, right on 4") << Div << 4 << Untouched << true << 4 << "ESATTO!" + S + "Resto=0";
+    QTest::newRow("after report, right on 2") << Div << 2 << Untouched << true << 2 << "ESATTO!" + S + "RESTO=0";
+    QTest::newRow("after report, right on 1") << Div << 1 << Untouched << true << 1 << "    ESATTO!";
+    QTest::newRow("after report, wrong") << Div << 4 << Untouched << true << 1 << wrong9 + S + "RESTO=0";
 }
 
 void TestJudging::verdicts()
@@ -113,7 +115,7 @@ void TestJudging::verdicts()
 
     BoxRecorder boxes;
     ScriptedForm f(Draws(problem, position));
-    if (!operatorBox.isEmpty())
+    if (!operatorBox.isNull())
         f->EdOperatore->SetText(operatorBox.toStdString());
     if (reportFirst)
         f->Button2Click(nullptr);

@@ -20,6 +20,8 @@ private slots:
     void restartResetsTheBoardNotTheScore();
     void restartButtonPosesANewProblem();
     void clearingChoicesRaisesNothing();
+    void seededOnceAtStart();
+    void theClockSeedDiffersFromRunToRun();
 };
 
 void TestSetup::drawOrder()
@@ -169,6 +171,61 @@ void TestSetup::clearingChoicesRaisesNothing()
     f->BtRestartClick(nullptr);
     QCOMPARE(clicks, 1);
     QVERIFY(!f->RadioButton4->Checked());
+}
+
+namespace {
+
+// Seeded draws that count how often the program asks for a seed.
+class SeedCounting final : public RandomSource {
+public:
+    explicit SeedCounting(int& seeds) : seeds_(seeds) {}
+    int Next(int n) override { return draws_.Next(n); }
+    void SeedFromClock() override { ++seeds_; }
+
+private:
+    int& seeds_;
+    SeededRandom draws_{7};
+};
+
+} // namespace
+
+void TestSetup::seededOnceAtStart()
+{
+    int seeds = 0;
+    auto previous = SetRandomSource(std::make_unique<SeedCounting>(seeds));
+    {
+        TfmContolesto form;
+        QCOMPARE(seeds, 0);
+        form.DoCreate();
+        QCOMPARE(seeds, 1);
+        for (int i = 0; i < 5; ++i) {
+            form.BtRestartClick(nullptr);
+            form.RadioButton1->SetChecked(true);
+            form.Button2Click(nullptr);
+        }
+        QCOMPARE(seeds, 1);
+    }
+    SetRandomSource(std::move(previous));
+}
+
+void TestSetup::theClockSeedDiffersFromRunToRun()
+{
+    // Two program runs, one after the other: each installs the clock-seeded
+    // generator afresh and seeds it once.
+    auto run = [] {
+        SetRandomSource(nullptr);
+        Randomize();
+        std::vector<int> draws;
+        for (int i = 0; i < 8; ++i)
+            draws.push_back(Random(1000000));
+        return draws;
+    };
+    auto previous = SetRandomSource(nullptr);
+    const auto first = run();
+    QTest::qWait(2);
+    const auto second = run();
+    QVERIFY(first != second);
+    SetRandomSource(std::move(previous));
 }
 
 QTEST_MAIN(TestSetup)

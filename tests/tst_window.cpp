@@ -254,13 +254,17 @@ void TestWindow::scrollBarsWhenSmaller()
     // Exactly the extent: still no bars.
     f->resize(761, 529);
     QTRY_VERIFY(!scroller->horizontalScrollBar()->isVisible() && !scroller->verticalScrollBar()->isVisible());
-    f->resize(600, 400);
+    // One pixel less: the bar for that side only (the other side keeps room
+    // enough for it).
+    f->resize(760, 599);
     QTRY_VERIFY(scroller->horizontalScrollBar()->isVisible());
-    QVERIFY(scroller->verticalScrollBar()->isVisible());
+    QVERIFY(!scroller->verticalScrollBar()->isVisible());
+    f->resize(795, 528);
+    QTRY_VERIFY(scroller->verticalScrollBar()->isVisible() && !scroller->horizontalScrollBar()->isVisible());
+    f->resize(600, 400);
+    QTRY_VERIFY(scroller->horizontalScrollBar()->isVisible() && scroller->verticalScrollBar()->isVisible());
     QCOMPARE(f->EdSecondoOperando->geometry(), QRect(344, 72, 417, 45));
     QCOMPARE(f->Button1->geometry(), QRect(32, 488, 249, 41));
-    f->resize(700, 599);
-    QTRY_VERIFY(scroller->horizontalScrollBar()->isVisible());
 }
 
 QTEST_MAIN(TestWindow)

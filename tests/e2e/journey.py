@@ -8,11 +8,23 @@ usage: journey.py PROGRAM SCREENSHOT_DIR
 """
 
 import os
+import shutil
 import signal
 import subprocess
 import sys
 import time
 from fractions import Fraction
+
+SKIP = 77  # ctest's SKIP_RETURN_CODE
+for tool in ("Xvfb", "xdotool", "dbus-daemon", "/usr/libexec/at-spi-bus-launcher", "/usr/libexec/at-spi2-registryd"):
+    if not shutil.which(tool):
+        print("SKIP: %s is not installed" % tool, flush=True)
+        sys.exit(SKIP)
+try:
+    import pyatspi  # noqa: F401  (only checked here; used once the buses run)
+except ImportError:
+    print("SKIP: python3-pyatspi is not installed", flush=True)
+    sys.exit(SKIP)
 
 PROGRAM, SHOTS = sys.argv[1], sys.argv[2]
 os.makedirs(SHOTS, exist_ok=True)
@@ -68,11 +80,25 @@ bus = spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
 os.environ["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
 os.environ.pop("AT_SPI_BUS_ADDRESS", None)  # with it Qt 6.4 never registers
 spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], stderr=subprocess.DEVNULL)
-time.sleep(0.3)
-spawn(["/usr/libexec/at-spi2-registryd"], stderr=subprocess.DEVNULL)
 
-import pyatspi  # noqa: E402  (needs the bus above)
-from gi.repository import GLib  # noqa: E402
+from gi.repository import Gio, GLib  # noqa: E402
+
+
+def bus_has(name):
+    session = Gio.DBusConnection.new_for_address_sync(
+        os.environ["DBUS_SESSION_BUS_ADDRESS"],
+        Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+    reply = session.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                              "NameHasOwner", GLib.Variant("(s)", (name,)), None, 0, 2000, None)
+    return reply.unpack()[0]
+
+
+end = time.time() + 10
+while not bus_has("org.a11y.Bus"):
+    if time.time() > end:
+        fail("the accessibility bus did not start")
+    time.sleep(0.02)
+spawn(["/usr/libexec/at-spi2-registryd"], stderr=subprocess.DEVNULL)
 
 # What assistive technology is told: text inserted into a control.
 announced = []
@@ -97,6 +123,9 @@ def pump():
 def wait_for(predicate, what, timeout=10.0):
     end = time.time() + timeout
     while time.time() < end:
+        # A crash fails at once, not when the wait runs out.
+        if "app_proc" in globals() and app_proc.poll() is not None:
+            fail("the program ended (status %d) while waiting for %s" % (app_proc.returncode, what))
         pump()
         try:
             value = predicate()
@@ -165,7 +194,13 @@ def press(where, dx=None):
     y = origin[1] + top + height // 2
     xdo("mousemove", x, y)
     xdo("click", "1")
-    time.sleep(0.15)
+
+
+def next_problem():
+    """Presses CONTINUA and waits for the new problem to be on the board."""
+    before = board()
+    press("CONTINUA")
+    return wait_for(lambda: (lambda now: now != before and now)(board()), "a new problem", timeout=3)
 
 
 def board():
@@ -236,8 +271,7 @@ shot("01-start")
 
 # 2. A wrong and a right answer on one problem that is not a division.
 while op == "/":
-    press("CONTINUA")
-    a, op, b, values = board()
+    a, op, b, values = next_problem()
 smallest = values.index(min(values)) + 1
 wrong_choice = 1 if smallest != 1 else 2
 select(wrong_choice, a, op, b, values)
@@ -248,8 +282,7 @@ print("wrong then right on %d %s %d: verdicts as expected" % (a, op, b), flush=T
 
 # 3. A division, answered right on a choice that shows the remainder line.
 for _ in range(400):
-    press("CONTINUA")
-    a, op, b, values = board()
+    a, op, b, values = next_problem()
     if op == "/" and values.index(min(values)) != 0:
         break
 else:
@@ -286,6 +319,8 @@ shot("07-help-hidden")
 
 # 6. A bad operand: exactly one error box.
 press("Primo operando")
+wait_for(lambda: control("Primo operando").getState().contains(pyatspi.STATE_FOCUSED),
+         "the focus in the first operand box", timeout=3)
 xdo("key", "ctrl+a")
 xdo("type", "abc")
 xdo("key", "Tab")
@@ -313,24 +348,25 @@ ext = buttons[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
 xdo("mousemove", ext.x + ext.width // 2, ext.y + ext.height // 2)
 xdo("click", "1")
 wait_for(lambda: not alert(), "the error box to close", timeout=5)
-time.sleep(0.5)
+wait_for(lambda: control("Primo operando").getState().contains(pyatspi.STATE_FOCUSED),
+         "the focus back in the first operand box", timeout=3)
+# The focus came back before the box was shown; a second box would have been
+# shown by now, in the same turn of the program's event loop.
 if alert():
     fail("a second error box")
 if text("Primo operando") != "abc":
     fail("the box lost the user's text")
-wait_for(lambda: control("Primo operando").getState().contains(pyatspi.STATE_FOCUSED),
-         "the focus back in the first operand box", timeout=3)
 xdo("key", "ctrl+a")
 xdo("type", "5")
 xdo("key", "Tab")
-time.sleep(0.3)
+wait_for(lambda: control("Operatore").getState().contains(pyatspi.STATE_FOCUSED),
+         "the focus on the operator box after a good operand", timeout=3)
 if alert():
     fail("an error box for a good operand")
 shot("09-after-error")
 
 # 7. Keyboard only: Alt+digit answers a new problem.
-press("CONTINUA")
-a, op, b, values = board()
+a, op, b, values = next_problem()
 result, remainder = result_of(a, op, b)
 n = values.index(min(values)) + 1
 xdo("key", "alt+%d" % n)

@@ -13,8 +13,32 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# A missing tool skips the test (ctest's SKIP_RETURN_CODE) with the reason.
+need() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+    done
+}
+
+# Runs a command every 50 ms until it succeeds; fails after SECONDS.
+wait_until() { # seconds what command...
+    local seconds=$1 what=$2; shift 2
+    local end=$((SECONDS + seconds))
+    until "$@"; do
+        ((SECONDS < end)) || fail "timed out waiting for $what"
+        sleep 0.05
+    done
+}
+
+# True once the window shows more than a blank: its first paint is done.
+painted() { # window
+    [[ $(import -window "$1" -format %k info: 2>/dev/null || echo 0) -gt 16 ]]
+}
+
 # Starts Xvfb on a free display and exports DISPLAY.
 start_xvfb() {
+    need Xvfb xdotool
     local fifo; fifo=$(mktemp -u); mkfifo "$fifo"
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
     E2E_PIDS+=($!)

@@ -4,6 +4,7 @@
 # screenshot of each is kept.
 # usage: test_scaled.sh PROGRAM SCREENSHOT_DIR
 source "$(dirname "$0")/lib.sh"
+need Xvfb xdotool import
 program=$1; shots=${2:-.}
 mkdir -p "$shots"
 fifo=$(mktemp -u); mkfifo "$fifo"
@@ -19,8 +20,8 @@ for scale in 1 1.5 2; do
     want_h=$(awk "BEGIN { printf \"%d\", 599 * $scale + 0.5 }")
     echo "scale $scale: ${WIDTH}x$HEIGHT"
     [[ $WIDTH == "$want_w" && $HEIGHT == "$want_h" ]] || fail "scale $scale: ${WIDTH}x$HEIGHT, expected ${want_w}x$want_h"
-    sleep 0.3
-    command -v import >/dev/null && import -window "$WINDOW" "$shots/window-scale-$scale.png"
+    wait_until 10 "the window's first paint" painted "$WINDOW"
+    import -window "$WINDOW" "$shots/window-scale-$scale.png"
     kill "$APP_PID"; wait "$APP_PID" 2>/dev/null || true
 done
 echo "PASS: scaled"

@@ -19,15 +19,17 @@ echo "PASS: window"
 # "ESCI" ends the program at once, asking nothing.
 eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
 xdotool mousemove $((X + 32 + 124)) $((Y + 488 + 20)) click 1
-for _ in $(seq 50); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$APP_PID" 2>/dev/null && fail "ESCI did not end the program"
+ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
+wait_until 5 "ESCI to end the program" ended
 wait "$APP_PID" || fail "the program ended with status $?"
 echo "PASS: ESCI"
 
 # With a window manager the frame is part of the designed outer bounds.
+need openbox xprop xwininfo
 openbox --sm-disable >/dev/null 2>&1 &
 E2E_PIDS+=($!)
-sleep 1
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_until 10 "the window manager" wm_running
 start_program "$program"
 for _ in $(seq 50); do
     extents=$(xprop -id "$WINDOW" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p')

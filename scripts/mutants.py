@@ -1,0 +1,143 @@
+#!/usr/bin/env python3
+"""Deletes one statement at a time from the given C++ files, rebuilds what the
+change touches, runs the fast tests and reports every mutant that survives or
+that takes too long to be killed. Each file is restored after its mutant, and
+on any exit.
+
+usage: mutants.py BUILD_DIR SLOW_SECONDS FILE...
+"""
+
+import os
+import re
+import subprocess
+import sys
+import time
+
+BUILD, SLOW = sys.argv[1], float(sys.argv[2])
+FILES = sys.argv[3:]
+
+
+def masked(text):
+    """The text with comments blanked and literals' contents replaced, same
+    length, so that only code is looked at."""
+    out = list(text)
+    i, n = 0, len(text)
+    while i < n:
+        if text.startswith("//", i):
+            j = text.find("\n", i)
+            j = n if j < 0 else j
+        elif text.startswith("/*", i):
+            j = text.find("*/", i) + 2
+        elif text[i] in "\"'":
+            j = i + 1
+            while j < n and text[j] != text[i]:
+                j += 2 if text[j] == "\\" else 1
+            out[i + 1:j] = "x" * (j - i - 1)
+            i = j + 1
+            continue
+        else:
+            i += 1
+            continue
+        out[i:j] = [c if c == "\n" else " " for c in text[i:j]]
+        i = j
+    return "".join(out)
+
+
+def statements(text):
+    """(start, end) of every statement that ends in ';' inside a function
+    body: after the last '{', '}', ';' or label, up to and with its ';'.
+    The ';' of a for header does not end one."""
+    code_text = masked(text)
+    out = []
+    stack = []  # per open brace: (paren depth outside it, is a code block)
+    parens = 0
+    start = 0
+    for i, c in enumerate(code_text):
+        if c == "(":
+            parens += 1
+        elif c == ")":
+            parens -= 1
+        elif c == "{":
+            head = code_text[start:i]
+            code = bool(stack and stack[-1][1]) or bool(re.search(r"\)\s*(const\s*)?(override\s*)?$", head)) \
+                or bool(re.search(r"\]\s*(\([^)]*\))?\s*(mutable\s*)?$", head)) \
+                or bool(re.search(r"\b(do|else|try)\s*$", head))
+            code = code and not re.search(r"\b(class|struct|namespace|enum)\b", head)
+            stack.append((parens, code))
+            parens = 0
+            start = i + 1
+        elif c == "}":
+            parens = stack.pop()[0] if stack else 0
+            start = i + 1
+        elif c == ";" and parens == 0:
+            if stack and stack[-1][1]:
+                s = start
+                while s < i and code_text[s].isspace():
+                    s += 1
+                # A label before a statement stays; the statement goes.
+                m = re.match(r"((case\b[^:]*|default)\s*:\s*)+", code_text[s:i + 1])
+                if m:
+                    s += m.end()
+                if code_text[s:i + 1].strip() != ";":
+                    out.append((s, i + 1))
+            start = i + 1
+        elif c == ":" and parens == 0 and code_text[i - 1] != ":" and code_text[i + 1:i + 2] != ":" \
+                and re.search(r"(\bcase\b[^;{}:]*|\bdefault\s*|\b(public|private|protected)\s*)$", code_text[start:i]):
+            start = i + 1
+    return out
+
+
+def run(cmd, timeout=None):
+    return subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=timeout)
+
+
+def tests():
+    """Runs the fast tests; (killed, seconds, first failing test)."""
+    t0 = time.monotonic()
+    r = run(["ctest", "--test-dir", BUILD, "-L", "fast", "-j2", "--stop-on-failure", "--timeout", str(int(SLOW * 2))])
+    failed = re.findall(r"\d+ - (\S+) \((Failed|Timeout|SEGFAULT|Subprocess aborted|Child aborted|Exception)", r.stdout)
+    return r.returncode != 0, time.monotonic() - t0, failed[0][0] if failed else ""
+
+
+def main():
+    if run(["cmake", "--build", BUILD]).returncode:
+        sys.exit("the unmutated tree does not build")
+    killed, seconds, _ = tests()
+    if killed:
+        sys.exit("the fast tests fail before any mutation")
+    print(f"fast tests pass unmutated in {seconds:.1f} s", flush=True)
+    survivors = slow = total = stillborn = 0
+    for path in FILES:
+        original = open(path).read()
+        try:
+            for s, e in statements(original):
+                line = original.count("\n", 0, s) + 1
+                stmt = " ".join(original[s:e].split())
+                # Keep the line count so that compiler messages still point home.
+                mutant = original[:s] + "\n" * original.count("\n", s, e) + original[e:]
+                with open(path, "w") as f:
+                    f.write(mutant)
+                if run(["cmake", "--build", BUILD]).returncode:
+                    stillborn += 1
+                    continue
+                total += 1
+                killed, seconds, by = tests()
+                where = f"{path}:{line}: {stmt}"
+                if not killed:
+                    survivors += 1
+                    print(f"SURVIVED  {where}", flush=True)
+                elif seconds > SLOW:
+                    slow += 1
+                    print(f"SLOW      {where} ({seconds:.0f} s, {by})", flush=True)
+                else:
+                    print(f"killed    {where} ({seconds:.1f} s, {by})", flush=True)
+        finally:
+            with open(path, "w") as f:
+                f.write(original)
+    run(["cmake", "--build", BUILD])
+    print(f"{total} mutants built: {survivors} survived, {slow} slow; {stillborn} did not build")
+    sys.exit(1 if survivors or slow else 0)
+
+
+if __name__ == "__main__":
+    main()

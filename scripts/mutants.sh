@@ -1,0 +1,15 @@
+#!/bin/bash
+# Mutation testing: deletes one statement at a time from the program's code,
+# rebuilds only what the change touches, runs the fast tests, and prints each
+# mutant that survives or that takes longer than SLOW seconds to be killed.
+# usage: mutants.sh [FILE...]   (engine/ and shell/ by default; SLOW=30)
+# Builds in build-mutants/, with the core as a shared library so that one
+# mutant relinks one library and no test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+files=("$@")
+((${#files[@]})) || files=(engine/*.cpp shell/*.cpp)
+cmake -S . -B build-mutants -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCONTOLESTO_SHARED_CORE=ON \
+    -DCONTOLESTO_BENCH=OFF >/dev/null
+cmake --build build-mutants
+exec python3 scripts/mutants.py build-mutants "${SLOW:-30}" "${files[@]}"
