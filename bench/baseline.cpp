@@ -1,5 +1,8 @@
-// The toolkit's floor: the same seventeen Qt widgets, at the same places with
-// the same fonts, in a window of the same size, and nothing else.
+// The toolkit's floor: the same seventeen Qt widgets, at the places and with
+// the fonts of the program's own layout table, in a window of the same size,
+// and nothing else.
+#include "shell/Layout.h"
+
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
@@ -10,24 +13,27 @@
 #include <QWidget>
 
 namespace {
-template <class W>
-W* Put(QWidget* parent, int x, int y, int w, int h, int px, bool bold = false, const char* text = "")
+
+QWidget* Make(TControlKind kind, QWidget* parent)
 {
-    auto* widget = new W(parent);
-    QFont f = widget->font();
-    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
-    f.setPixelSize(px);
-    f.setBold(bold);
-    widget->setFont(f);
-    widget->setGeometry(x, y, w, h);
-    if constexpr (std::is_same_v<W, QFrame>)
-        (void)text;
-    else if constexpr (std::is_same_v<W, QPlainTextEdit>)
-        widget->setPlainText(QString::fromUtf8(text));
-    else
-        widget->setText(QString::fromUtf8(text));
-    return widget;
+    switch (kind) {
+    case TControlKind::Label:
+        return new QLabel(QStringLiteral("CONTOLESTO"), parent);
+    case TControlKind::Edit:
+        return new QLineEdit(QStringLiteral("47"), parent);
+    case TControlKind::Frame:
+        return new QFrame(parent);
+    case TControlKind::Choice:
+        return new QRadioButton(QStringLiteral("14"), parent);
+    case TControlKind::Memo:
+        return new QPlainTextEdit(QStringLiteral("Clicca sulla risposta che ritieni esatta."), parent);
+    case TControlKind::Button:
+    case TControlKind::GlyphButton:
+        break;
+    }
+    return new QPushButton(QStringLiteral("CONTINUA"), parent);
 }
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -35,25 +41,19 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("Baseline"));
-    window.move(60, 116);
-    window.resize(795, 599);
-    Put<QLabel>(&window, 200, 16, 233, 29, 24, false, "CONTOLESTO");
-    Put<QLabel>(&window, 560, 16, 198, 16, 13, false, "Risoluzione consigliata: 1024*768");
-    Put<QLineEdit>(&window, 32, 72, 209, 45, 32, true, "47");
-    Put<QLineEdit>(&window, 288, 72, 33, 45, 32, false, "/");
-    Put<QLineEdit>(&window, 344, 72, 417, 45, 32, false, "5");
-    Put<QFrame>(&window, 32, 144, 249, 241, 13);
-    Put<QRadioButton>(&window, 56, 192, 113, 25, 32, true, "14");
-    Put<QRadioButton>(&window, 56, 240, 113, 33, 32, true, "9");
-    Put<QRadioButton>(&window, 56, 288, 113, 33, 32, true, "19");
-    Put<QRadioButton>(&window, 56, 336, 113, 33, 32, true, "24");
-    Put<QPlainTextEdit>(&window, 344, 144, 417, 233, 24);
-    Put<QPushButton>(&window, 32, 392, 105, 65, 19, false, "CONTINUA");
-    Put<QPushButton>(&window, 160, 392, 121, 65, 19, false, "PUNTEGGIO");
-    Put<QLineEdit>(&window, 344, 416, 409, 32, 19);
-    Put<QPushButton>(&window, 32, 488, 249, 41, 19, false, "ESCI");
-    Put<QPushButton>(&window, 560, 40, 201, 25, 13, false, "                AIUTO");
-    Put<QPlainTextEdit>(&window, 344, 144, 417, 233, 19, false, "Clicca sulla risposta che ritieni esatta.")->hide();
+    window.move(WindowBounds.Left, WindowBounds.Top);
+    window.resize(WindowBounds.Width, WindowBounds.Height);
+    QWidget* last = nullptr;
+    for (const TControlPlace& place : WindowLayout) {
+        last = Make(place.Kind, &window);
+        QFont f = last->font();
+        f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
+        f.setPixelSize(place.Font.Height);
+        f.setBold(place.Font.Bold);
+        last->setFont(f);
+        last->setGeometry(place.Left, place.Top, place.Width, place.Height);
+    }
+    last->hide(); // the help panel starts hidden
     window.show();
     return QApplication::exec();
 }

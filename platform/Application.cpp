@@ -50,8 +50,6 @@ TApplication::~TApplication()
         Application = nullptr;
 }
 
-void TApplication::Initialize() {}
-
 void TApplication::AdoptForm(TForm* form)
 {
     if (!mainForm_)

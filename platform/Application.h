@@ -25,8 +25,6 @@ public:
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;
 
-    void Initialize();
-
     // Creates a form; the first one created is the main window. Its OnCreate
     // runs before it is first shown.
     template <class TFormClass>
@@ -45,7 +43,6 @@ public:
 
     // By default the executable's name (see TitleFromExeName).
     const String& Title() const { return title_; }
-    void SetTitle(const String& title) { title_ = title; }
 
     // Runs an event handler. A failure stops it where it failed and shows the
     // error box at once. False when it failed.
@@ -71,6 +68,11 @@ public:
     // Runs work when the outermost event handler ends (at once outside any
     // handler), so that a control written several times in one event updates
     // its widget once. Work for an owner that is gone by then is dropped.
+    // This is one of two deferrals, for two different moments: work put off
+    // to the end of a handler still runs inside the same event, before any
+    // error box; the report of a failed OnExit (GuardFocusChange) must wait
+    // until Qt has finished the focus change, after the event has returned,
+    // so it goes through the event loop instead.
     void AtHandlerEnd(QObject* owner, std::function<void()> work);
 
     // Tests see every error box here while it is up; the box is closed after

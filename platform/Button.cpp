@@ -18,11 +18,6 @@ TButton::TButton(TForm* owner, const char* name) : QPushButton(owner->ClientArea
     });
 }
 
-String TButton::Caption() const
-{
-    return text().toStdString();
-}
-
 void TButton::SetCaption(const String& caption)
 {
     setText(QString::fromStdString(caption));
@@ -47,16 +42,11 @@ void TBitBtn::SetGlyph(const QImage& glyphs, int numGlyphs)
         return;
     const int side = glyphs.width() / numGlyphs;
     const QRgb transparent = glyphs.pixel(0, glyphs.height() - 1);
-    auto image = [&](int index) {
-        QPixmap pixmap = QPixmap::fromImage(glyphs.copy(index * side, 0, side, glyphs.height()));
-        pixmap.setMask(pixmap.createMaskFromColor(QColor::fromRgb(transparent), Qt::MaskInColor));
-        return pixmap;
-    };
+    QPixmap glyph = QPixmap::fromImage(glyphs.copy(0, 0, side, glyphs.height()));
+    glyph.setMask(glyph.createMaskFromColor(QColor::fromRgb(transparent), Qt::MaskInColor));
     QIcon icon;
-    icon.addPixmap(image(0), QIcon::Normal);
-    icon.addPixmap(image(0), QIcon::Active);
-    if (numGlyphs > 1)
-        icon.addPixmap(image(1), QIcon::Disabled);
+    icon.addPixmap(glyph, QIcon::Normal);
+    icon.addPixmap(glyph, QIcon::Active);
     setIcon(icon);
     setIconSize(QSize(side, glyphs.height()));
 }

@@ -13,7 +13,6 @@ class TButton : public QPushButton, public TObject {
 public:
     TButton(TForm* owner, const char* name);
 
-    String Caption() const;
     void SetCaption(const String& caption);
 
     TNotifyEvent OnClick;
@@ -27,8 +26,9 @@ class TBitBtn : public TButton {
 public:
     TBitBtn(TForm* owner, const char* name);
 
-    // glyphs holds numGlyphs square images side by side: the first for the
-    // normal and pressed looks, the second for a disabled button. The colour
-    // of the bottom-left pixel is transparent.
+    // glyphs holds numGlyphs square images side by side; the first is shown,
+    // normally and while pressed (the others serve only a disabled button,
+    // which no button here ever is). The colour of the bottom-left pixel is
+    // transparent.
     void SetGlyph(const QImage& glyphs, int numGlyphs);
 };

@@ -17,8 +17,6 @@ QColor ColorOf(TColor color)
         return QColor(255, 255, 255);
     case TColor::clBtnFace:
         return palette.color(QPalette::Button);
-    case TColor::clWindow:
-        return palette.color(QPalette::Base);
     case TColor::clWindowText:
         break;
     }

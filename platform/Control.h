@@ -24,7 +24,7 @@ TNotifyEvent Bind(TOwner* owner, void (TOwner::*handler)(TObject*))
 }
 
 // Colours: fixed ones, and system ones resolved from the palette at use.
-enum class TColor { clWindowText, clRed, clWhite, clBtnFace, clWindow };
+enum class TColor { clWindowText, clRed, clWhite, clBtnFace };
 QColor ColorOf(TColor color);
 
 struct TFont {

@@ -27,11 +27,6 @@ TForm::TForm()
     layout->addWidget(scroll_);
 }
 
-String TForm::Caption() const
-{
-    return windowTitle().toStdString();
-}
-
 void TForm::SetCaption(const String& caption)
 {
     setWindowTitle(QString::fromStdString(caption));

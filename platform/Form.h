@@ -16,7 +16,6 @@ public:
 
     TNotifyEvent OnCreate;
 
-    String Caption() const;
     void SetCaption(const String& caption);
     // Outer bounds, the window manager's frame included where there is one.
     void SetBounds(int left, int top, int width, int height);

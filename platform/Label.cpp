@@ -9,11 +9,6 @@ TLabel::TLabel(TForm* owner, const char* name) : QLabel(owner->ClientArea())
     setFocusPolicy(Qt::NoFocus);
 }
 
-String TLabel::Caption() const
-{
-    return text().toStdString();
-}
-
 void TLabel::SetCaption(const String& caption)
 {
     setText(QString::fromStdString(caption));

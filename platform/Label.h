@@ -12,6 +12,5 @@ class TLabel : public QLabel, public TObject {
 public:
     TLabel(TForm* owner, const char* name);
 
-    String Caption() const;
     void SetCaption(const String& caption);
 };

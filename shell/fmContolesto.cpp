@@ -3,19 +3,23 @@
 // text at start, tab order and event binding.
 
 #include "engine/Ucontolesto.h"
+#include "shell/Layout.h"
 
 #include <QApplication>
 #include <QImage>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
-const TFont Window{19};
+using enum TControlKind;
 
 template <class TControl>
-TControl* Place(TControl* control, int left, int top, int width, int height, const TFont& font)
+TControl* Place(TControl* control)
 {
-    ApplyFont(control, font);
-    ApplyBounds(control, left, top, width, height);
+    const TControlPlace& place = PlaceOf(control->objectName().toStdString());
+    ApplyFont(control, place.Font);
+    ApplyBounds(control, place.Left, place.Top, place.Width, place.Height);
     return control;
 }
 
@@ -29,33 +33,65 @@ void Describe(QWidget* control, const char* name, const char* description)
 
 } // namespace
 
+const TWindowBounds WindowBounds{60, 116, 795, 599};
+const TFont WindowFont{19};
+
+const TControlPlace WindowLayout[17] = {
+    // control             kind         left  top  width height  font
+    {"Label2",             Label,        200,  16, 233,  29, {24, false, TColor::clRed}},
+    {"Label3",             Label,        560,  16, 198,  16, {13}},
+    {"EdprimoOperando",    Edit,          32,  72, 209,  45, {32, true}},
+    {"EdOperatore",        Edit,         288,  72,  33,  45, {32}},
+    {"EdSecondoOperando",  Edit,         344,  72, 417,  45, {32}},
+    {"RadioGroup1",        Frame,         32, 144, 249, 241, {13}},
+    {"RadioButton1",       Choice,        56, 192, 113,  25, {32, true}},
+    {"RadioButton2",       Choice,        56, 240, 113,  33, {32, true}},
+    {"RadioButton3",       Choice,        56, 288, 113,  33, {32, true}},
+    {"RadioButton4",       Choice,        56, 336, 113,  33, {32, true}},
+    {"MeRisultato",        Memo,         344, 144, 417, 233, {24, false, TColor::clRed}},
+    {"BtRestart",          Button,        32, 392, 105,  65, WindowFont},
+    {"Button2",            Button,       160, 392, 121,  65, WindowFont},
+    {"EdPunteggio",        Edit,         344, 416, 409,  32, WindowFont},
+    {"Button1",            Button,        32, 488, 249,  41, WindowFont},
+    {"BitBtn1",            GlyphButton,  560,  40, 201,  25, {13}},
+    {"MemoHelp",           Memo,         344, 144, 417, 233, WindowFont},
+};
+
+const TControlPlace& PlaceOf(std::string_view name)
+{
+    for (const TControlPlace& place : WindowLayout)
+        if (name == place.Name)
+            return place;
+    throw std::logic_error("no control named " + std::string(name) + " in the layout");
+}
+
 TfmContolesto::TfmContolesto()
 {
     setObjectName(QStringLiteral("fmContolesto"));
     SetCaption("Contolesto");
-    SetBounds(60, 116, 795, 599);
+    SetBounds(WindowBounds.Left, WindowBounds.Top, WindowBounds.Width, WindowBounds.Height);
     SetColor(TColor::clBtnFace);
-    SetFont(Window);
+    SetFont(WindowFont);
     setWindowIcon(QIcon(QStringLiteral(":/contolesto/contolesto.xpm")));
 
-    //                                                   left  top  width height  font
-    Label2            = Place(new TLabel(this, "Label2"),            200,  16, 233,  29, {24, false, TColor::clRed});
-    Label3            = Place(new TLabel(this, "Label3"),            560,  16, 198,  16, {13});
-    EdprimoOperando   = Place(new TEdit(this, "EdprimoOperando"),     32,  72, 209,  45, {32, true});
-    EdOperatore       = Place(new TEdit(this, "EdOperatore"),        288,  72,  33,  45, {32});
-    EdSecondoOperando = Place(new TEdit(this, "EdSecondoOperando"),  344,  72, 417,  45, {32});
-    RadioGroup1       = Place(new TRadioGroup(this, "RadioGroup1"),   32, 144, 249, 241, {13});
-    RadioButton1      = Place(new TRadioButton(this, "RadioButton1"), 56, 192, 113,  25, {32, true});
-    RadioButton2      = Place(new TRadioButton(this, "RadioButton2"), 56, 240, 113,  33, {32, true});
-    RadioButton3      = Place(new TRadioButton(this, "RadioButton3"), 56, 288, 113,  33, {32, true});
-    RadioButton4      = Place(new TRadioButton(this, "RadioButton4"), 56, 336, 113,  33, {32, true});
-    MeRisultato       = Place(new TMemo(this, "MeRisultato"),        344, 144, 417, 233, {24, false, TColor::clRed});
-    BtRestart         = Place(new TButton(this, "BtRestart"),         32, 392, 105,  65, Window);
-    Button2           = Place(new TButton(this, "Button2"),          160, 392, 121,  65, Window);
-    EdPunteggio       = Place(new TEdit(this, "EdPunteggio"),        344, 416, 409,  32, Window);
-    Button1           = Place(new TButton(this, "Button1"),           32, 488, 249,  41, Window);
-    BitBtn1           = Place(new TBitBtn(this, "BitBtn1"),          560,  40, 201,  25, {13});
-    MemoHelp          = Place(new TMemo(this, "MemoHelp"),           344, 144, 417, 233, Window);
+    // In creation order, each at its place in the layout.
+    Label2            = Place(new TLabel(this, "Label2"));
+    Label3            = Place(new TLabel(this, "Label3"));
+    EdprimoOperando   = Place(new TEdit(this, "EdprimoOperando"));
+    EdOperatore       = Place(new TEdit(this, "EdOperatore"));
+    EdSecondoOperando = Place(new TEdit(this, "EdSecondoOperando"));
+    RadioGroup1       = Place(new TRadioGroup(this, "RadioGroup1"));
+    RadioButton1      = Place(new TRadioButton(this, "RadioButton1"));
+    RadioButton2      = Place(new TRadioButton(this, "RadioButton2"));
+    RadioButton3      = Place(new TRadioButton(this, "RadioButton3"));
+    RadioButton4      = Place(new TRadioButton(this, "RadioButton4"));
+    MeRisultato       = Place(new TMemo(this, "MeRisultato"));
+    BtRestart         = Place(new TButton(this, "BtRestart"));
+    Button2           = Place(new TButton(this, "Button2"));
+    EdPunteggio       = Place(new TEdit(this, "EdPunteggio"));
+    Button1           = Place(new TButton(this, "Button1"));
+    BitBtn1           = Place(new TBitBtn(this, "BitBtn1"));
+    MemoHelp          = Place(new TMemo(this, "MemoHelp"));
 
     Label2->SetCaption("CONTOLESTO");
     Label3->SetCaption("Risoluzione consigliata: 1024*768");

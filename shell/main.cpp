@@ -6,7 +6,6 @@
 int main(int argc, char* argv[])
 {
     TApplication application(argc, argv);
-    application.Initialize();
     application.CreateForm(fmContolesto);
     QApplication::setWindowIcon(fmContolesto->windowIcon());
     return application.Run();

@@ -6,7 +6,10 @@
 #include "platform/Application.h"
 #include "platform/Random.h"
 
+#include <QFile>
+#include <QMap>
 #include <QMessageBox>
+#include <QRect>
 #include <QStringList>
 #include <QTest>
 #include <random>
@@ -60,6 +63,30 @@ public:
 private:
     TfmContolesto& f;
 };
+
+#ifdef CONTOLESTO_LAYOUT_FILE
+// The designed bounds by name, from the layout file that every test reads:
+// the window's outer bounds under "fmContolesto", each control's in the
+// client area under its own name.
+inline QRect Designed(const QString& name)
+{
+    static const QMap<QString, QRect> layout = [] {
+        QMap<QString, QRect> rows;
+        QFile file(QStringLiteral(CONTOLESTO_LAYOUT_FILE));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            qFatal("cannot read %s", CONTOLESTO_LAYOUT_FILE);
+        while (!file.atEnd()) {
+            const QStringList f = QString::fromUtf8(file.readLine()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (f.size() == 5 && !f[0].startsWith(QLatin1Char('#')))
+                rows.insert(f[0], QRect(f[1].toInt(), f[2].toInt(), f[3].toInt(), f[4].trimmed().toInt()));
+        }
+        return rows;
+    }();
+    if (!layout.contains(name))
+        qFatal("%s is not in the layout file", qPrintable(name));
+    return layout.value(name);
+}
+#endif
 
 // A control of the window by its name.
 inline QWidget* Named(TfmContolesto* f, const QString& name)

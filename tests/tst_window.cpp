@@ -67,7 +67,7 @@ void TestWindow::window()
     f->Show();
     QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
     // No window manager here: the window itself has the designed outer bounds.
-    QCOMPARE(f->frameGeometry(), QRect(60, 116, 795, 599));
+    QCOMPARE(f->frameGeometry(), Designed("fmContolesto"));
     QCOMPARE(f->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
     QCOMPARE(f->ClientArea()->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
     QCOMPARE(QFontInfo(f->font()).pixelSize(), 19);
@@ -88,23 +88,23 @@ void TestWindow::controls_data()
         QTest::newRow(n) << QString::fromLatin1(n) << r << h << b << t << bg;
     };
     // Labels size themselves: only their left and top are checked here.
-    row("Label2", QRect(200, 16, 233, 29), 24, false, red, none);
-    row("Label3", QRect(560, 16, 198, 16), 13, false, text, none);
-    row("EdprimoOperando", QRect(32, 72, 209, 45), 32, true, text, none);
-    row("EdOperatore", QRect(288, 72, 33, 45), 32, false, text, none);
-    row("EdSecondoOperando", QRect(344, 72, 417, 45), 32, false, text, none);
-    row("RadioGroup1", QRect(32, 144, 249, 241), 13, false, text, white);
-    row("RadioButton1", QRect(56, 192, 113, 25), 32, true, text, white);
-    row("RadioButton2", QRect(56, 240, 113, 33), 32, true, text, white);
-    row("RadioButton3", QRect(56, 288, 113, 33), 32, true, text, white);
-    row("RadioButton4", QRect(56, 336, 113, 33), 32, true, text, white);
-    row("MeRisultato", QRect(344, 144, 417, 233), 24, false, red, none);
-    row("BtRestart", QRect(32, 392, 105, 65), 19, false, text, none);
-    row("Button2", QRect(160, 392, 121, 65), 19, false, text, none);
-    row("EdPunteggio", QRect(344, 416, 409, 32), 19, false, text, none);
-    row("Button1", QRect(32, 488, 249, 41), 19, false, text, none);
-    row("BitBtn1", QRect(560, 40, 201, 25), 13, false, text, none);
-    row("MemoHelp", QRect(344, 144, 417, 233), 19, false, text, none);
+    row("Label2", Designed("Label2"), 24, false, red, none);
+    row("Label3", Designed("Label3"), 13, false, text, none);
+    row("EdprimoOperando", Designed("EdprimoOperando"), 32, true, text, none);
+    row("EdOperatore", Designed("EdOperatore"), 32, false, text, none);
+    row("EdSecondoOperando", Designed("EdSecondoOperando"), 32, false, text, none);
+    row("RadioGroup1", Designed("RadioGroup1"), 13, false, text, white);
+    row("RadioButton1", Designed("RadioButton1"), 32, true, text, white);
+    row("RadioButton2", Designed("RadioButton2"), 32, true, text, white);
+    row("RadioButton3", Designed("RadioButton3"), 32, true, text, white);
+    row("RadioButton4", Designed("RadioButton4"), 32, true, text, white);
+    row("MeRisultato", Designed("MeRisultato"), 24, false, red, none);
+    row("BtRestart", Designed("BtRestart"), 19, false, text, none);
+    row("Button2", Designed("Button2"), 19, false, text, none);
+    row("EdPunteggio", Designed("EdPunteggio"), 19, false, text, none);
+    row("Button1", Designed("Button1"), 19, false, text, none);
+    row("BitBtn1", Designed("BitBtn1"), 13, false, text, none);
+    row("MemoHelp", Designed("MemoHelp"), 19, false, text, none);
 }
 
 void TestWindow::controls()
@@ -256,15 +256,16 @@ void TestWindow::scrollBarsWhenSmaller()
     QTRY_VERIFY(!scroller->horizontalScrollBar()->isVisible() && !scroller->verticalScrollBar()->isVisible());
     // One pixel less: the bar for that side only (the other side keeps room
     // enough for it).
-    f->resize(760, 599);
+    const QRect outer = Designed("fmContolesto");
+    f->resize(760, outer.height());
     QTRY_VERIFY(scroller->horizontalScrollBar()->isVisible());
     QVERIFY(!scroller->verticalScrollBar()->isVisible());
-    f->resize(795, 528);
+    f->resize(outer.width(), 528);
     QTRY_VERIFY(scroller->verticalScrollBar()->isVisible() && !scroller->horizontalScrollBar()->isVisible());
     f->resize(600, 400);
     QTRY_VERIFY(scroller->horizontalScrollBar()->isVisible() && scroller->verticalScrollBar()->isVisible());
-    QCOMPARE(f->EdSecondoOperando->geometry(), QRect(344, 72, 417, 45));
-    QCOMPARE(f->Button1->geometry(), QRect(32, 488, 249, 41));
+    QCOMPARE(f->EdSecondoOperando->geometry(), Designed("EdSecondoOperando"));
+    QCOMPARE(f->Button1->geometry(), Designed("Button1"));
 }
 
 QTEST_MAIN(TestWindow)

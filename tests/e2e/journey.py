@@ -29,17 +29,14 @@ except ImportError:
 PROGRAM, SHOTS = sys.argv[1], sys.argv[2]
 os.makedirs(SHOTS, exist_ok=True)
 BLANKS = " " * 40
-LAYOUT = {  # left, top, width, height within the client area
-    "Primo operando": (32, 72, 209, 45),
-    "CONTINUA": (32, 392, 105, 65),
-    "PUNTEGGIO": (160, 392, 121, 65),
-    "ESCI": (32, 488, 249, 41),
-    "AIUTO": (560, 40, 201, 25),
-    "Risposta 1": (56, 192, 113, 25),
-    "Risposta 2": (56, 240, 113, 33),
-    "Risposta 3": (56, 288, 113, 33),
-    "Risposta 4": (56, 336, 113, 33),
-}
+# Where the controls are pressed: the designed layout, by accessible name.
+ACCESSIBLE = {"Primo operando": "EdprimoOperando", "CONTINUA": "BtRestart", "PUNTEGGIO": "Button2",
+              "ESCI": "Button1", "AIUTO": "BitBtn1", "Risposta 1": "RadioButton1", "Risposta 2": "RadioButton2",
+              "Risposta 3": "RadioButton3", "Risposta 4": "RadioButton4"}
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "layout.txt")) as f:
+    DESIGNED = {row[0]: tuple(map(int, row[1:])) for row in (line.split() for line in f)
+                if len(row) == 5 and not row[0].startswith("#")}
+LAYOUT = {name: DESIGNED[control] for name, control in ACCESSIBLE.items()}  # left, top, width, height
 
 children = []
 

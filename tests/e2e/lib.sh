@@ -36,6 +36,13 @@ painted() { # window
     [[ $(import -window "$1" -format %k info: 2>/dev/null || echo 0) -gt 16 ]]
 }
 
+# The designed bounds of a control (or of the window, fmContolesto) from the
+# layout that every test reads: "left top width height".
+designed() {
+    awk -v name="$1" '$1 == name { print $2, $3, $4, $5; found = 1 } END { exit !found }' \
+        "$(dirname "${BASH_SOURCE[0]}")/../layout.txt" || fail "$1 is not in the layout"
+}
+
 # Starts Xvfb on a free display and exports DISPLAY.
 start_xvfb() {
     need Xvfb xdotool

@@ -13,11 +13,12 @@ E2E_PIDS+=($!)
 read -r -t 20 display <"$fifo" || fail "Xvfb did not start"
 rm -f "$fifo"
 export DISPLAY=":$display"
+read -r _ _ width height <<<"$(designed fmContolesto)"
 for scale in 1 1.5 2; do
     QT_SCALE_FACTOR=$scale start_program "$program"
     eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
-    want_w=$(awk "BEGIN { printf \"%d\", 795 * $scale + 0.5 }")
-    want_h=$(awk "BEGIN { printf \"%d\", 599 * $scale + 0.5 }")
+    want_w=$(awk "BEGIN { printf \"%d\", $width * $scale + 0.5 }")
+    want_h=$(awk "BEGIN { printf \"%d\", $height * $scale + 0.5 }")
     echo "scale $scale: ${WIDTH}x$HEIGHT"
     [[ $WIDTH == "$want_w" && $HEIGHT == "$want_h" ]] || fail "scale $scale: ${WIDTH}x$HEIGHT, expected ${want_w}x$want_h"
     wait_until 10 "the window's first paint" painted "$WINDOW"

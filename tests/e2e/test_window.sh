@@ -7,18 +7,20 @@ mkdir -p "$shots"
 start_xvfb
 start_program "$program"
 
+read -r want_x want_y want_w want_h <<<"$(designed fmContolesto)"
+want="${want_w}x$want_h at $want_x,$want_y"
 geometry=$(xdotool getwindowgeometry --shell "$WINDOW")
 eval "$geometry"
 echo "window $WINDOW at $X,$Y size ${WIDTH}x$HEIGHT"
-[[ $WIDTH == 795 && $HEIGHT == 599 ]] || fail "outer size ${WIDTH}x$HEIGHT, expected 795x599"
-[[ $X == 60 && $Y == 116 ]] || fail "position $X,$Y, expected 60,116"
+[[ "${WIDTH}x$HEIGHT at $X,$Y" == "$want" ]] || fail "window ${WIDTH}x$HEIGHT at $X,$Y, expected $want"
 screenshot "$shots/window.png"
 kill -0 "$APP_PID" || fail "program died"
 echo "PASS: window"
 
 # "ESCI" ends the program at once, asking nothing.
 eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
-xdotool mousemove $((X + 32 + 124)) $((Y + 488 + 20)) click 1
+read -r left top width height <<<"$(designed Button1)"
+xdotool mousemove $((X + left + width / 2)) $((Y + top + height / 2)) click 1
 ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
 wait_until 5 "ESCI to end the program" ended
 wait "$APP_PID" || fail "the program ended with status $?"
@@ -44,10 +46,10 @@ for _ in $(seq 50); do
     X=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info"); Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
     WIDTH=$(sed -n 's/.*Width: *//p' <<<"$info"); HEIGHT=$(sed -n 's/.*Height: *//p' <<<"$info")
     outer="$((WIDTH + left + right))x$((HEIGHT + top + bottom)) at $((X - left)),$((Y - top))"
-    [[ $outer == "795x599 at 60,116" ]] && break
+    [[ $outer == "$want" ]] && break
     sleep 0.1
 done
 echo "with a window manager: frame $extents, client ${WIDTH}x$HEIGHT at $X,$Y, outer $outer"
-[[ $outer == "795x599 at 60,116" ]] || fail "outer bounds $outer, expected 795x599 at 60,116"
+[[ $outer == "$want" ]] || fail "outer bounds $outer, expected $want"
 screenshot "$shots/window-framed.png"
 echo "PASS: window with a frame"
