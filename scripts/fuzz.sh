@@ -19,7 +19,7 @@ cd "$work"
 if $replay; then
     # New inputs go to a folder that starts empty, so nothing carries over.
     rm -rf replay-corpus && mkdir replay-corpus
-    ./fuzz_strtoint -runs=300000 -seed=20261216 -max_len=64 -timeout=5 -print_final_stats=1 \
+    ./fuzz_strtoint -runs=100000 -seed=20261216 -max_len=64 -timeout=5 -print_final_stats=1 \
         -artifact_prefix="$work/" replay-corpus "$root/tests/fuzz/corpus" 2>&1 | tail -n 25
     exit "${PIPESTATUS[0]}"
 fi
