@@ -416,7 +416,7 @@ if shown() != shown_before or not alert():
     fail("a press on %s got past the error box" % uncovered[0])
 ok = buttons[0].queryComponent().getExtents(pyatspi.WINDOW_COORDS)
 click_at(box_client[0] + ok.x + ok.width // 2, box_client[1] + ok.y + ok.height // 2)
-wait_for(lambda: not alert(), "the error box to close", timeout=5)
+wait_for(lambda: not alert(), "the error box to close and no other to follow", timeout=5)
 wait_for(lambda: focused("Primo operando"), "the focus back in the first operand box", timeout=3)
 if text("Primo operando") != "abc":
     fail("the box lost the user's text")
