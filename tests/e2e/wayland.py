@@ -292,6 +292,12 @@ def board():
     return int(a), op, int(b), values
 
 
+def shown():
+    """Everything a press on the main window could change."""
+    return [text(name) for name in ("Primo operando", "Operatore", "Secondo operando", "Esito", "Punteggio")] + \
+        [c.name for c in choices()]
+
+
 def result_of(a, op, b):
     if op == "+":
         return a + b, 0
@@ -351,10 +357,10 @@ print("wrong then right on %d %s %d: verdicts as expected" % (a, op, b), flush=T
 for _ in range(400):
     press("CONTINUA")
     a, op, b, values = board()
-    if op == "/" and a % b and values.index(min(values)) != 0:
+    if op == "/" and b and a % b and values.index(min(values)) != 0:
         break
 else:
-    fail("no division came up")
+    fail("no division with a remainder came up")
 print("division %d / %d, verdict %r" % (a, b, select(values.index(min(values)) + 1, a, op, b, values)), flush=True)
 
 # 4. The score.
@@ -365,12 +371,6 @@ print("score after %d right, %d wrong: %s" % (right, wrong, want), flush=True)
 screenshot("window")
 
 # 5. A bad first operand: one error box, modal and on top; then the focus back.
-def shown():
-    return [text(name) for name in ("Primo operando", "Operatore", "Secondo operando", "Esito")] + \
-        [c.name for c in choices()]
-
-
-
 press("Primo operando")
 xdo("key", "ctrl+a")
 xdo("type", "abc")
