@@ -3,10 +3,26 @@
 #include "Application.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+
+// Who draws the frame decides when the designed outer size can be kept.
+// On X a window manager frames the window after it maps and tells its size
+// later, if at all. On Wayland Qt draws the title bar and borders itself and
+// knows their size as soon as the window is shown; a compositor that draws
+// them (server-side) tells the client nothing, like X without a manager.
+bool ToolkitDrawsFrame()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+} // namespace
 
 TForm::TForm()
 {
@@ -97,6 +113,15 @@ void TForm::Show()
         }
     }
     show();
+    if (ToolkitDrawsFrame()) {
+        // Sized before the first frame reaches the compositor, so the window
+        // is never seen at another size. Its place is the compositor's.
+        outerFitted_ = true;
+        const QMargins frame = windowHandle()->frameMargins();
+        if (!frame.isNull() && !designedBounds_.isNull())
+            resize(designedBounds_.width() - frame.left() - frame.right(),
+                   designedBounds_.height() - frame.top() - frame.bottom());
+    }
 }
 
 bool TForm::event(QEvent* e)
@@ -118,7 +143,8 @@ void TForm::FitOuterBounds()
 {
     // Once the window manager's frame is known, shrink the client so that the
     // frame keeps the designed outer size. With no frame nothing changes.
-    if (outerFitted_ || designedBounds_.isNull() || !isVisible())
+    // Where the toolkit draws the frame, Show has already done it.
+    if (outerFitted_ || designedBounds_.isNull() || !isVisible() || ToolkitDrawsFrame())
         return;
     const QRect frame = frameGeometry();
     const QRect inner = geometry();

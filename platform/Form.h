@@ -17,7 +17,9 @@ public:
     TNotifyEvent OnCreate;
 
     void SetCaption(const String& caption);
-    // Outer bounds, the window manager's frame included where there is one.
+    // Outer bounds, the frame included where the program can know it: a
+    // window manager's on X, the title bar Qt draws on Wayland. On Wayland
+    // the left and top are the compositor's to choose.
     void SetBounds(int left, int top, int width, int height);
     void SetFont(const TFont& font);
     void SetColor(TColor color);

@@ -16,7 +16,7 @@ packages=(g++ cmake ninja-build pkg-config qt6-base-dev fonts-liberation
           xvfb xauth xdotool x11-utils imagemagick
           dbus-daemon at-spi2-core python3-pyatspi clang libclang-rt-14-dev
           dpkg-dev desktop-file-utils appstream
-          libbenchmark-dev libx11-dev libxtst-dev openbox)
+          libbenchmark-dev libx11-dev libxtst-dev openbox weston qt6-wayland)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
