@@ -7,8 +7,10 @@ on any exit.
 usage: mutants.py BUILD_DIR SLOW_SECONDS FILE...
 """
 
+import json
 import os
 import re
+import signal
 import subprocess
 import sys
 import time
@@ -91,20 +93,63 @@ def run(cmd, timeout=None):
     return subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=timeout)
 
 
-def tests():
-    """Runs the fast tests; (killed, seconds, first failing test)."""
+def fast_tests():
+    """The fast tests as ctest knows them: name, command, environment, the
+    output that makes them pass where the exit code does not."""
+    found = json.loads(run(["ctest", "--test-dir", BUILD, "-L", "fast", "--show-only=json-v1"]).stdout)
+    out = []
+    for t in found["tests"]:
+        props = {p["name"]: p["value"] for p in t.get("properties", [])}
+        env = dict(os.environ, **dict(v.split("=", 1) for v in props.get("ENVIRONMENT", [])))
+        out.append({"name": t["name"], "command": t["command"], "env": env,
+                    "cwd": props.get("WORKING_DIRECTORY", BUILD),
+                    "pass": props.get("PASS_REGULAR_EXPRESSION", [None])[0], "seconds": 0.0})
+    return out
+
+
+def tests(suite):
+    """Runs the suite two at a time, quickest first, and stops at the first
+    failure: (killed, seconds to the kill or to the end, the failing test)."""
     t0 = time.monotonic()
-    r = run(["ctest", "--test-dir", BUILD, "-L", "fast", "-j2", "--stop-on-failure", "--timeout", str(int(SLOW * 2))])
-    failed = re.findall(r"\d+ - (\S+) \((Failed|Timeout|SEGFAULT|Subprocess aborted|Child aborted|Exception)", r.stdout)
-    return r.returncode != 0, time.monotonic() - t0, failed[0][0] if failed else ""
+    waiting = sorted(suite, key=lambda t: t["seconds"])
+    running = []
+    killed_by = ""
+    while (waiting or running) and not killed_by:
+        while waiting and len(running) < 2:
+            t = waiting.pop(0)
+            p = subprocess.Popen(t["command"], env=t["env"], cwd=t["cwd"], stdout=subprocess.PIPE,
+                                 stderr=subprocess.STDOUT, text=True, start_new_session=True)
+            running.append((t, p, time.monotonic()))
+        time.sleep(0.02)
+        for entry in list(running):
+            t, p, started = entry
+            if p.poll() is None:
+                if time.monotonic() - started > 2 * SLOW:
+                    killed_by = t["name"] + " (timed out)"
+                continue
+            running.remove(entry)
+            output = p.stdout.read()
+            t["seconds"] = time.monotonic() - started
+            ok = re.search(t["pass"], output) is not None if t["pass"] else p.returncode == 0
+            if not ok:
+                killed_by = t["name"]
+                break
+    for _, p, _ in running:
+        try:
+            os.killpg(p.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        p.wait()
+    return bool(killed_by), time.monotonic() - t0, killed_by
 
 
 def main():
     if run(["cmake", "--build", BUILD]).returncode:
         sys.exit("the unmutated tree does not build")
-    killed, seconds, _ = tests()
+    suite = fast_tests()
+    killed, seconds, by = tests(suite)
     if killed:
-        sys.exit("the fast tests fail before any mutation")
+        sys.exit("the fast tests fail before any mutation: " + by)
     print(f"fast tests pass unmutated in {seconds:.1f} s", flush=True)
     survivors = slow = total = stillborn = 0
     for path in FILES:
@@ -121,7 +166,7 @@ def main():
                     stillborn += 1
                     continue
                 total += 1
-                killed, seconds, by = tests()
+                killed, seconds, by = tests(suite)
                 where = f"{path}:{line}: {stmt}"
                 if not killed:
                     survivors += 1

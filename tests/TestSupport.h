@@ -174,15 +174,26 @@ struct ScriptedForm {
         form = std::make_unique<TfmContolesto>();
         form->DoCreate();
     }
-    ~ScriptedForm() { SetRandomSource(std::move(previous)); }
+    ~ScriptedForm()
+    {
+        // A report still waiting for the event loop (an OnExit that failed
+        // late in the test) is shown now, within this test, not in the next.
+        QCoreApplication::processEvents();
+        form.reset();
+        SetRandomSource(std::move(previous));
+    }
     ScriptedForm(const ScriptedForm&) = delete;
     ScriptedForm& operator=(const ScriptedForm&) = delete;
 
-    // Shows the window as the program does and waits until it is active.
+    // Shows the window as the program does and waits until it is active;
+    // gives up at once when the test has already failed.
     bool ShowActive()
     {
         form->Show();
-        return QTest::qWaitForWindowActive(form.get());
+        (void)QTest::qWaitFor([this] {
+            return QTest::currentTestFailed() || (form->isActiveWindow() && form->windowHandle()->isExposed());
+        });
+        return !QTest::currentTestFailed() && form->isActiveWindow();
     }
 
     void Script(std::vector<int> draws) { SetRandomSource(std::make_unique<ScriptedRandom>(std::move(draws))); }

@@ -119,7 +119,8 @@ void TestAccessibility::altDigitAfterABadOperand()
     QVERIFY(f.ShowActive());
     f->EdprimoOperando->SetText("abc");
     QTest::keyClick(f->EdprimoOperando, Qt::Key_2, Qt::AltModifier);
-    QTRY_COMPARE(boxes.boxes.size(), std::size_t(1));
+    QTRY_VERIFY(!boxes.boxes.empty()); // a second box fails below, not after a wait
+    QCOMPARE(boxes.boxes.size(), std::size_t(1));
     QTest::qWait(20);
     QCOMPARE(boxes.boxes.size(), std::size_t(1));
     QCOMPARE(boxes.boxes[0].text, QStringLiteral("'abc' is not a valid integer value."));

@@ -73,6 +73,7 @@ private slots:
     void leavingTheWindowIsNoExit();
     void contextMenuIsNoExit();
     void closeBoxEndsTheProgram();
+    void closingWithABadOperandAsksNothing();
 };
 
 void TestCommands::helpShowsOverTheVerdict()
@@ -235,7 +236,8 @@ void TestCommands::badOperand()
     QTest::keyClicks(edit, typed);
 
     Leave(f.form.get(), leave, target);
-    QTRY_COMPARE(boxes.boxes.size(), std::size_t(1));
+    QTRY_VERIFY(!boxes.boxes.empty()); // a second box fails below, not after a wait
+    QCOMPARE(boxes.boxes.size(), std::size_t(1));
     QTest::qWait(50); // and no second one
     QCOMPARE(boxes.boxes.size(), std::size_t(1));
     QCOMPARE(boxes.boxes[0].text, "'" + typed + "' is not a valid integer value.");
@@ -321,6 +323,23 @@ void TestCommands::closeBoxEndsTheProgram()
     watchdog.start(5000);
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(!f->isVisible());
+    QVERIFY(boxes.boxes.empty());
+}
+
+void TestCommands::closingWithABadOperandAsksNothing()
+{
+    BoxRecorder boxes;
+    {
+        ScriptedForm f(Draws());
+        QVERIFY(f.ShowActive());
+        f->EdprimoOperando->SetText("abc");
+        QCOMPARE(QApplication::focusWidget(), f->EdprimoOperando);
+        QCloseEvent closeBox;
+        QCoreApplication::sendEvent(f->windowHandle(), &closeBox);
+        QVERIFY(!f->isVisible());
+    }
+    // Closing and then destroying the window is no leaving of the box.
+    QTest::qWait(20);
     QVERIFY(boxes.boxes.empty());
 }
 
