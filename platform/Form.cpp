@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 TForm::TForm()
@@ -79,6 +80,14 @@ void TForm::SelectNext(QWidget* from, bool forward)
             return;
         }
     }
+}
+
+void TForm::AddShortcut(const QKeySequence& key, TNotifyEvent handler)
+{
+    auto* shortcut = new QShortcut(key, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, this,
+                     [this, handler = std::move(handler)] { Application->Guard([this, &handler] { handler(this); }); });
 }
 
 void TForm::DoCreate()
