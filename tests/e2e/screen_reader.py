@@ -78,11 +78,11 @@ spoken_lock = threading.Lock()
 PHRASE = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\S+)? ?(?:\{.*\})?\s*$")
 
 
-def fail(message, since=0):
+def fail(message, since=0, until=None):
     with spoken_lock:
-        heard = spoken[since:]
+        heard = spoken[since:until]
     print("FAIL:", message, flush=True)
-    print("Orca said since the step began:", flush=True)
+    print("Orca said in that step%s:" % ("" if until else " and since"), flush=True)
     for phrase in heard:
         print("   ", repr(phrase), flush=True)
     cleanup()
@@ -278,29 +278,32 @@ def expect_start(prefix, since, what, timeout=15.0):
         time.sleep(0.05)
 
 
-announced = []  # (notification, the step's first position): each said once
+steps = []  # (first position, the notifications it must bring, what)
 
 
-def step(keys, phrases, what, said_once=None):
-    """Presses the keys and waits for the phrases; said_once is a phrase that
-    must be said exactly once before the next step is heard."""
+def notifications_in(phrases):
+    return [p for p in phrases if p.startswith("notification ")]
+
+
+def step(keys, phrases, what):
+    """Presses the keys and waits for the phrases. The notifications among
+    them must be all the step brings: none other, none twice."""
     since = mark()
     for key in keys:
         xdo("key", key)
-    at = expect(phrases, since, what)
-    if said_once:
-        announced.append((said_once, since, what))
-    return at
+    steps.append((since, notifications_in(phrases), what))
+    return expect(phrases, since, what)
 
 
-def check_said_once():
+def check_notifications():
+    time.sleep(1)  # anything late has come by now
     with spoken_lock:
         heard = list(spoken)
-    bounds = [since for _, since, _ in announced] + [len(heard)]
-    for i, (phrase, since, what) in enumerate(announced):
-        count = heard[since:bounds[i + 1]].count(phrase)
-        if count != 1:
-            fail("%r said %d times (%s)" % (phrase, count, what), since)
+    bounds = [since for since, _, _ in steps[1:]] + [len(heard)]
+    for (since, wanted, what), end in zip(steps, bounds):
+        got = notifications_in(heard[since:end])
+        if got != wanted:
+            fail("%s brought the notifications %r, not %r" % (what, got, wanted), since, end)
 
 
 # 1. The window gets the focus: its title, the first box with its whole number
@@ -309,14 +312,15 @@ since = mark()
 xdo("windowfocus", "--sync", window)
 a, op, b, choices = wait_for(board, "the board")
 first = problem(a, op, b)
-expect(["Contolesto.", "Primo operando text.", "%d selected." % a, "Il primo numero del problema.",
-        notification(first)], since, "the start")
-announced.append((notification(first), since, "the start"))
+phrases = ["Contolesto.", "Primo operando text.", "%d selected." % a, "Il primo numero del problema.",
+           notification(first)]
+steps.append((since, notifications_in(phrases), "the start"))
+expect(phrases, since, "the start")
 print("start: %r" % first, flush=True)
 
 # 2. F2: the problem and the four choices, the focus staying in the box.
 listing = first + " " + " ".join("Risposta %d: %d." % (n, c) for n, c in enumerate(choices, 1))
-step(["F2"], [notification(listing)], "F2", notification(listing))
+step(["F2"], [notification(listing)], "F2")
 print("F2: %r" % listing, flush=True)
 
 # 3. A wrong answer by Alt+digit on the right one's neighbour, then the right
@@ -325,11 +329,11 @@ right_n = choices.index(min(choices)) + 1
 wrong_n, arrow = (right_n - 1, "Down") if right_n > 1 else (2, "Up")
 said = verdict(wrong_n, choices[wrong_n - 1], a, op, b)
 step(["alt+%d" % wrong_n], ["%d." % choices[wrong_n - 1], "selected radio button", "Risposta %d." % wrong_n,
-                            notification(said)], "a wrong answer by Alt+%d" % wrong_n, notification(said))
+                            notification(said)], "a wrong answer by Alt+%d" % wrong_n)
 print("Alt+%d: %r" % (wrong_n, said), flush=True)
 step([arrow], ["%d." % choices[right_n - 1]], "an arrow onto choice %d" % right_n)
 said = verdict(right_n, choices[right_n - 1], a, op, b)
-step(["space"], [notification(said)], "the right answer by Space", notification(said))
+step(["space"], [notification(said)], "the right answer by Space")
 print("%s, Space: %r" % (arrow, said), flush=True)
 right, wrong = 1, 1
 
@@ -338,7 +342,7 @@ for name in ("Esito text.", "CONTINUA push button.", "PUNTEGGIO push button."):
     step(["Tab"], [name], "Tab to " + name)
 percent = round(Fraction(float(Fraction(right, right + wrong))) * 100)
 score = "PUNTEGGIO=%d%%" % percent
-step(["space"], [notification(score)], "PUNTEGGIO", notification(score))
+step(["space"], [notification(score)], "PUNTEGGIO")
 print("PUNTEGGIO: %r" % score, flush=True)
 
 # 5. CONTINUA until a division whose right result is not on choice 1 (so
@@ -352,8 +356,8 @@ for presses in range(1, 401):
     expect_start("notification Quanto fa ", since, "a problem after CONTINUA")
     a, op, b, choices = board()
     said = notification(problem(a, op, b))
+    steps.append((since, [said], "CONTINUA %d" % presses))
     expect([said], since, "the problem after CONTINUA")
-    announced.append((said, since, "CONTINUA"))
     right_n = choices.index(min(choices)) + 1
     if op == "/" and right_n != 1:
         break
@@ -365,7 +369,7 @@ print("CONTINUA x%d: %r" % (presses, problem(a, op, b)), flush=True)
 wrong_n = 1
 for n, key in ((wrong_n, "alt+%d" % wrong_n), (right_n, "alt+%d" % right_n)):
     said = verdict(n, choices[n - 1], a, op, b)
-    step([key], ["Risposta %d." % n, notification(said)], "the division, %s" % key, notification(said))
+    step([key], ["Risposta %d." % n, notification(said)], "the division, %s" % key)
     print("%s: %r" % (key, said), flush=True)
 
 # 7. Back through the boxes, each number read whole; then a bad operand.
@@ -377,10 +381,10 @@ step(["a", "b", "c", "Tab"], ["alert contolesto.", "'abc' is not a valid integer
 step(["Return"], ["Primo operando text.", "abc selected."], "the error box closed")
 print("error box: 'abc' is not a valid integer value.", flush=True)
 
-# A last phrase, so that anything said twice before it has been said: F2
-# reads the boxes as they are, the user's text included.
-listing = "Quanto fa abc %s %d? " % (WORDS[op], b) + " ".join("Risposta %d: %d." % (n, c) for n, c in enumerate(choices, 1))
+# F2 reads the boxes as they are, the user's text included.
+listing = "Quanto fa abc %s %d? " % (WORDS[op], b) + " ".join(
+    "Risposta %d: %d." % (n, c) for n, c in enumerate(choices, 1))
 step(["F2"], [notification(listing)], "F2 at the end")
-check_said_once()
+check_notifications()
 print("PASS: screen reader", flush=True)
 cleanup()
