@@ -113,6 +113,13 @@ void TestAnnouncements::announcerIsSilentAndUnfocusable()
     QVERIFY(a);
     QCOMPARE(a->role(), QAccessible::Notification);
     QTRY_COMPARE(a->text(QAccessible::Name), QStringLiteral("Quanto fa 12 pi\u00f9 30?"));
+    // It draws nothing: the window looks the same with it shown or not.
+    QVERIFY(announcer->isVisible());
+    const QImage shown = f->grab().toImage();
+    announcer->hide();
+    const QImage hidden = f->grab().toImage();
+    announcer->show();
+    QCOMPARE(shown, hidden);
     // Speaking leaves the focus where it was.
     QCOMPARE(QApplication::focusWidget(), f->EdprimoOperando);
     QCOMPARE(f->EdprimoOperando->selectedText(), QStringLiteral("12"));
