@@ -42,13 +42,16 @@ if missing:
     print("SKIP: needs " + ", ".join(missing), flush=True)
     sys.exit(SKIP)
 
-# Orca stops any other Orca of the same user, and refuses to start beside one.
-# As root it gets a process namespace of its own, where it sees no other;
-# otherwise it runs only when no Orca of this user does.
-isolate = []
-if os.geteuid() == 0 and shutil.which("unshare"):
-    isolate = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"]
-elif subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True).returncode == 0:
+# Orca refuses to start beside another Orca of the same user, and --replace
+# would kill that one, which may be someone's own screen reader. As root Orca
+# gets a process namespace of its own, where it sees no other; otherwise it
+# runs only when no Orca of this user does.
+isolate = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"]
+if not (os.geteuid() == 0 and shutil.which("unshare")
+        and subprocess.run(isolate + ["true"], capture_output=True).returncode == 0):
+    isolate = []
+if not isolate and subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                                  capture_output=True).returncode == 0:
     print("SKIP: another Orca runs for this user, and it would have to be stopped", flush=True)
     sys.exit(SKIP)
 
