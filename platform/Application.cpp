@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "Accessibility.h"
 #include "Form.h"
 
 #include <QApplication>
@@ -36,6 +37,7 @@ TApplication::TApplication(int& argc, char** argv)
     title_ = TitleFromExeName(QCoreApplication::applicationFilePath().toStdString());
     pressFilter_ = std::make_unique<PressFilter>(*this);
     qApp->installEventFilter(pressFilter_.get());
+    InstallAccessibility();
     Application = this;
 }
 

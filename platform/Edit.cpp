@@ -4,6 +4,9 @@
 #include "Form.h"
 
 #include <QFocusEvent>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 TEdit::TEdit(TForm* owner, const char* name) : QLineEdit(owner->ClientArea())
 {
@@ -19,6 +22,23 @@ String TEdit::Text() const
 void TEdit::SetText(const String& text)
 {
     setText(QString::fromStdString(text));
+}
+
+QRect TEdit::CharacterRect(int offset) const
+{
+    const QString all = text();
+    if (offset < 0 || offset >= all.size())
+        return {};
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect contents =
+        style()->subElementRect(QStyle::SE_LineEditContents, &option, this).marginsRemoved(textMargins());
+    const QFontMetrics metrics(font());
+    // As QLineEdit draws a text that fits: 2 pixels in from the contents,
+    // left aligned, centred vertically.
+    const int left = contents.left() + 2 + metrics.horizontalAdvance(all.left(offset));
+    const int top = contents.top() + (contents.height() - metrics.height()) / 2;
+    return {left, top, metrics.horizontalAdvance(all.at(offset)), metrics.height()};
 }
 
 void TEdit::focusOutEvent(QFocusEvent* event)

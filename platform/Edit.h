@@ -17,6 +17,10 @@ public:
     String Text() const;
     void SetText(const String& text);
 
+    // Where the character at offset is drawn, in the box's coordinates; null
+    // past the end of the text.
+    QRect CharacterRect(int offset) const;
+
     TNotifyEvent OnExit;
 
 protected:

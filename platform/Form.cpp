@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -90,6 +91,14 @@ void TForm::SelectNext(QWidget* from, bool forward)
             return;
         }
     }
+}
+
+void TForm::AddShortcut(const QKeySequence& key, TNotifyEvent handler)
+{
+    auto* shortcut = new QShortcut(key, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, this,
+                     [this, handler = std::move(handler)] { Application->Guard([this, &handler] { handler(this); }); });
 }
 
 void TForm::DoCreate()

@@ -5,6 +5,7 @@
 #include "Control.h"
 #include "SysUtils.h"
 
+#include <QKeySequence>
 #include <QWidget>
 #include <vector>
 
@@ -34,6 +35,9 @@ public:
     // Moves the focus to the previous or next control in tab order that can
     // take it, tab stop or not, wrapping round.
     void SelectNext(QWidget* from, bool forward);
+
+    // A key that runs handler from anywhere in the window, under the guard.
+    void AddShortcut(const QKeySequence& key, TNotifyEvent handler);
 
     // Raises OnCreate under the application's guard.
     void DoCreate();

@@ -14,7 +14,7 @@ fi
 # Debian packages only; nothing is installed when all are there.
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev fonts-liberation
           xvfb xauth xdotool x11-utils imagemagick
-          dbus-daemon at-spi2-core python3-pyatspi clang libclang-rt-14-dev
+          dbus-daemon at-spi2-core python3-pyatspi orca clang libclang-rt-14-dev
           dpkg-dev desktop-file-utils appstream
           libbenchmark-dev libx11-dev libxtst-dev openbox weston qt6-wayland)
 missing=()

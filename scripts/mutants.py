@@ -185,4 +185,6 @@ def main():
 
 
 if __name__ == "__main__":
+    # Killed or interrupted, the file under mutation is still restored.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     main()

@@ -1,8 +1,10 @@
 // The main window as designed: every control at its place, in creation order
 // (which is also the stacking order, bottom to top), with its font, colour,
-// text at start, tab order and event binding.
+// text at start, tab order and event binding, and what a screen reader is
+// told after each event.
 
 #include "engine/Ucontolesto.h"
+#include "platform/Accessibility.h"
 #include "shell/Layout.h"
 
 #include <QApplication>
@@ -29,6 +31,35 @@ void Describe(QWidget* control, const char* name, const char* description)
         control->setAccessibleName(QString::fromUtf8(name));
     if (*description)
         control->setAccessibleDescription(QString::fromUtf8(description));
+}
+
+// The problem as the pupil hears it: the operator as a word.
+String Problem(const TfmContolesto& f)
+{
+    const String op = f.EdOperatore->Text();
+    const String word = op == "+" ? "pi\u00f9" : op == "-" ? "meno" : op == "*" ? "per" : op == "/" ? "diviso" : op;
+    return "Quanto fa " + f.EdprimoOperando->Text() + " " + word + " " + f.EdSecondoOperando->Text() + "?";
+}
+
+String Choices(const TfmContolesto& f)
+{
+    String said;
+    int n = 0;
+    for (const TRadioButton* choice : {f.RadioButton1, f.RadioButton2, f.RadioButton3, f.RadioButton4}) {
+        ++n;
+        said += (n > 1 ? " Risposta " : "Risposta ") + IntToStr(n) + ": " + choice->Caption() + ".";
+    }
+    return said;
+}
+
+// The handler, then what the user is to hear of its outcome; a handler that
+// fails says nothing.
+TNotifyEvent Announcing(TNotifyEvent handler, TAnnouncer* announcer, std::function<String()> outcome)
+{
+    return [handler = std::move(handler), announcer, outcome = std::move(outcome)](TObject* sender) {
+        handler(sender);
+        announcer->Say(outcome());
+    };
 }
 
 } // namespace
@@ -144,15 +175,25 @@ TfmContolesto::TfmContolesto()
     RadioButton3->SetShortcut(QKeySequence(Qt::ALT | Qt::Key_3));
     RadioButton4->SetShortcut(QKeySequence(Qt::ALT | Qt::Key_4));
 
-    OnCreate = Bind(this, &TfmContolesto::FormCreate);
+    // Heard whatever has the focus: the problem when one is posed, the verdict
+    // as the panel shows it, the score; F2 says the problem and the choices.
+    // The announcer lies outside the client area, which holds the controls.
+    auto* announcer = new TAnnouncer(this, "Annunci");
+    const auto problem = [this] { return Problem(*this); };
+    const auto verdict = [this] { return MeRisultato->Text(); };
+    AddShortcut(QKeySequence(Qt::Key_F2),
+                [this, announcer](TObject*) { announcer->Say(Problem(*this) + " " + Choices(*this)); });
+
+    OnCreate = Announcing(Bind(this, &TfmContolesto::FormCreate), announcer, problem);
     EdprimoOperando->OnExit = Bind(this, &TfmContolesto::EdprimoOperandoExit);
     EdSecondoOperando->OnExit = Bind(this, &TfmContolesto::EdSecondoOperandoExit);
-    BtRestart->OnClick = Bind(this, &TfmContolesto::BtRestartClick);
-    RadioButton1->OnClick = Bind(this, &TfmContolesto::RadioButton1Click);
-    RadioButton2->OnClick = Bind(this, &TfmContolesto::RadioButton2Click);
-    RadioButton3->OnClick = Bind(this, &TfmContolesto::RadioButton3Click);
-    RadioButton4->OnClick = Bind(this, &TfmContolesto::RadioButton4Click);
-    Button2->OnClick = Bind(this, &TfmContolesto::Button2Click);
+    BtRestart->OnClick = Announcing(Bind(this, &TfmContolesto::BtRestartClick), announcer, problem);
+    RadioButton1->OnClick = Announcing(Bind(this, &TfmContolesto::RadioButton1Click), announcer, verdict);
+    RadioButton2->OnClick = Announcing(Bind(this, &TfmContolesto::RadioButton2Click), announcer, verdict);
+    RadioButton3->OnClick = Announcing(Bind(this, &TfmContolesto::RadioButton3Click), announcer, verdict);
+    RadioButton4->OnClick = Announcing(Bind(this, &TfmContolesto::RadioButton4Click), announcer, verdict);
+    Button2->OnClick = Announcing(Bind(this, &TfmContolesto::Button2Click), announcer,
+                                  [this] { return EdPunteggio->Text(); });
     Button1->OnClick = Bind(this, &TfmContolesto::Button1Click);
     BitBtn1->OnClick = Bind(this, &TfmContolesto::BitBtn1Click);
 }

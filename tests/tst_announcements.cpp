@@ -1,0 +1,355 @@
+// SPDX-FileCopyrightText: 2026 Contolesto developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// What a screen reader is told without the focus moving: the problem, the
+// verdict and the score, each once per user action and after the handler has
+// written its last text; and the edit boxes' text as a screen reader reads it.
+
+#include "TestSupport.h"
+#include "platform/Accessibility.h"
+
+#include <QAccessible>
+#include <QTest>
+
+namespace {
+
+// 12 + 30 = 42 and 47 / 5 = 9 remainder 2, with the right result on choice
+// `position` and the wrong ones drawn as 47 43 62 and 14 19 24.
+std::vector<int> Sum(int position)
+{
+    return {12, 30, 0, position - 1, 4, 0, 19};
+}
+
+std::vector<int> Division(int position)
+{
+    return {47, 5, 3, position - 1, 4, 9, 14};
+}
+
+TRadioButton* Choice(TfmContolesto* f, int n)
+{
+    TRadioButton* choices[] = {f->RadioButton1, f->RadioButton2, f->RadioButton3, f->RadioButton4};
+    return choices[n - 1];
+}
+
+QWidget* Announcer(TfmContolesto* f)
+{
+    return f->findChild<QWidget*>(QStringLiteral("Annunci"));
+}
+
+// What a screen reader speaks: the notification's name each time it shows.
+class Heard : public QObject {
+public:
+    explicit Heard(QWidget* announcer) { announcer->installEventFilter(this); }
+    QStringList said;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            said << static_cast<QWidget*>(watched)->accessibleName();
+        return false;
+    }
+};
+
+enum class How { AltDigit, Press, ArrowAndSpace };
+
+// Selects choice n as a user would; ArrowAndSpace comes from its neighbour,
+// which is selected first with Alt+digit.
+void Select(TfmContolesto* f, int n, How how)
+{
+    TRadioButton* choice = Choice(f, n);
+    switch (how) {
+    case How::AltDigit:
+        QTest::keyClick(f, static_cast<Qt::Key>(Qt::Key_0 + n), Qt::AltModifier);
+        break;
+    case How::Press:
+        QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(100, choice->height() / 2));
+        break;
+    case How::ArrowAndSpace: {
+        const int from = n == 1 ? 2 : n - 1;
+        QTest::keyClick(f, static_cast<Qt::Key>(Qt::Key_0 + from), Qt::AltModifier);
+        QTest::keyClick(Choice(f, from), n == 1 ? Qt::Key_Up : Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), choice);
+        QTest::keyClick(choice, Qt::Key_Space);
+        break;
+    }
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(How)
+
+class TestAnnouncements : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TestApplication(); }
+    void cleanupTestCase() { DropTestApplication(); }
+    void announcerIsSilentAndUnfocusable();
+    void problemOnceTheWindowIsActive();
+    void verdicts_data();
+    void verdicts();
+    void scoreAndNewProblem();
+    void f2SaysTheProblemAndTheChoices_data();
+    void f2SaysTheProblemAndTheChoices();
+    void nothingWhenAHandlerFails();
+    void lastTextOfAHandlerOnce();
+    void editTextIsOneRun_data();
+    void editTextIsOneRun();
+    void editCharacterPlaces();
+};
+
+void TestAnnouncements::announcerIsSilentAndUnfocusable()
+{
+    ScriptedForm f(Sum(3));
+    QVERIFY(f.ShowActive());
+    QWidget* announcer = Announcer(f.form.get());
+    QVERIFY(announcer);
+    QCOMPARE(announcer->parentWidget(), f.form.get()); // not among the controls
+    QCOMPARE(announcer->size(), QSize(0, 0));
+    QCOMPARE(announcer->focusPolicy(), Qt::NoFocus);
+    QVERIFY(announcer->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(announcer);
+    QVERIFY(a);
+    QCOMPARE(a->role(), QAccessible::Notification);
+    QTRY_COMPARE(a->text(QAccessible::Name), QStringLiteral("Quanto fa 12 pi\u00f9 30?"));
+    // It draws nothing: the window looks the same with it shown or not.
+    QVERIFY(announcer->isVisible());
+    const QImage shown = f->grab().toImage();
+    announcer->hide();
+    const QImage hidden = f->grab().toImage();
+    announcer->show();
+    QCOMPARE(shown, hidden);
+    // Speaking leaves the focus where it was.
+    QCOMPARE(QApplication::focusWidget(), f->EdprimoOperando);
+    QCOMPARE(f->EdprimoOperando->selectedText(), QStringLiteral("12"));
+}
+
+void TestAnnouncements::problemOnceTheWindowIsActive()
+{
+    ScriptedForm f(Sum(3));
+    Heard heard(Announcer(f.form.get()));
+    QCoreApplication::processEvents();
+    QVERIFY(heard.said.isEmpty()); // posed, but no window to speak in yet
+    QVERIFY(f.ShowActive());
+    QTRY_COMPARE(heard.said, QStringList{QStringLiteral("Quanto fa 12 pi\u00f9 30?")});
+    QTest::qWait(20);
+    QCOMPARE(heard.said.size(), 1);
+}
+
+void TestAnnouncements::verdicts_data()
+{
+    QTest::addColumn<std::vector<int>>("draws");
+    QTest::addColumn<How>("how");
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QStringList>("expected"); // everything heard after the problem
+    const QString wrongSum = "ERRATO! RISPOSTA ESATTA=42";
+    const QString wrongDivision = "ERRATO! RISPOSTA ESATTA=9 RESTO=2";
+    QTest::newRow("Alt+digit, right") << Sum(3) << How::AltDigit << 3 << QStringList{"ESATTO!"};
+    QTest::newRow("Alt+digit, wrong") << Sum(3) << How::AltDigit << 1 << QStringList{wrongSum};
+    QTest::newRow("press, right on 1, leading blanks dropped") << Sum(1) << How::Press << 1 << QStringList{"ESATTO!"};
+    QTest::newRow("press, wrong") << Sum(1) << How::Press << 4 << QStringList{wrongSum};
+    QTest::newRow("arrow and Space, wrong after right") << Sum(2) << How::ArrowAndSpace << 3
+                                                          << QStringList{"ESATTO!", wrongSum};
+    QTest::newRow("arrow and Space, right after wrong") << Sum(1) << How::ArrowAndSpace << 1
+                                                          << QStringList{wrongSum, "ESATTO!"};
+    QTest::newRow("division, right on 2, remainder once") << Division(2) << How::AltDigit << 2
+                                                            << QStringList{"ESATTO! RESTO=2"};
+    QTest::newRow("division, right on 4") << Division(4) << How::Press << 4 << QStringList{"ESATTO! Resto=2"};
+    QTest::newRow("division, right on 1, no remainder") << Division(1) << How::AltDigit << 1
+                                                          << QStringList{"ESATTO!"};
+    QTest::newRow("division, wrong") << Division(2) << How::Press << 3 << QStringList{wrongDivision};
+    QTest::newRow("division, arrow and Space") << Division(4) << How::ArrowAndSpace << 4
+                                                 << QStringList{wrongDivision, "ESATTO! Resto=2"};
+}
+
+void TestAnnouncements::verdicts()
+{
+    QFETCH(std::vector<int>, draws);
+    QFETCH(How, how);
+    QFETCH(int, choice);
+    QFETCH(QStringList, expected);
+    ScriptedForm f(draws);
+    Heard heard(Announcer(f.form.get()));
+    QVERIFY(f.ShowActive());
+    QTRY_COMPARE(heard.said.size(), 1);
+    heard.said.clear();
+    Select(f.form.get(), choice, how);
+    QCOMPARE(heard.said, expected);
+    QCOMPARE(QApplication::focusWidget(), Choice(f.form.get(), choice));
+    QTest::qWait(20);
+    QCOMPARE(heard.said, expected);
+}
+
+void TestAnnouncements::scoreAndNewProblem()
+{
+    ScriptedForm f(Sum(3));
+    Heard heard(Announcer(f.form.get()));
+    QVERIFY(f.ShowActive());
+    QTRY_COMPARE(heard.said.size(), 1);
+    Select(f.form.get(), 3, How::AltDigit);
+    Select(f.form.get(), 1, How::AltDigit);
+    heard.said.clear();
+    f->Button2->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(f->Button2, Qt::Key_Space);
+    QCOMPARE(heard.said, QStringList{"PUNTEGGIO=50%"});
+    f.Script(Division(2));
+    QTest::keyClick(f->Button2, Qt::Key_Left); // to CONTINUA
+    QCOMPARE(QApplication::focusWidget(), f->BtRestart);
+    QTest::keyClick(f->BtRestart, Qt::Key_Return);
+    QCOMPARE(heard.said, (QStringList{"PUNTEGGIO=50%", "Quanto fa 47 diviso 5?"}));
+    QCOMPARE(QApplication::focusWidget(), f->BtRestart);
+}
+
+void TestAnnouncements::f2SaysTheProblemAndTheChoices_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("+") << "+" << QString::fromUtf8("Quanto fa 47 pi\u00f9 5?");
+    QTest::newRow("-") << "-" << "Quanto fa 47 meno 5?";
+    QTest::newRow("*") << "*" << "Quanto fa 47 per 5?";
+    QTest::newRow("/") << "/" << "Quanto fa 47 diviso 5?";
+    QTest::newRow("typed by the user") << ":" << "Quanto fa 47 : 5?";
+}
+
+void TestAnnouncements::f2SaysTheProblemAndTheChoices()
+{
+    QFETCH(QString, op);
+    QFETCH(QString, problem);
+    ScriptedForm f(Division(2));
+    Heard heard(Announcer(f.form.get()));
+    QVERIFY(f.ShowActive());
+    QTRY_COMPARE(heard.said.size(), 1);
+    heard.said.clear();
+    f->EdOperatore->SetText(op.toStdString());
+    QTest::keyClick(f->EdprimoOperando, Qt::Key_F2);
+    QCOMPARE(heard.said,
+             QStringList{problem + " Risposta 1: 14. Risposta 2: 9. Risposta 3: 19. Risposta 4: 24."});
+    // Nothing moved or changed: the focus, the selection, the board.
+    QCOMPARE(QApplication::focusWidget(), f->EdprimoOperando);
+    QCOMPARE(f->EdprimoOperando->selectedText(), QStringLiteral("47"));
+    QCOMPARE(f.State().Esatte() + f.State().Errate(), 0);
+    for (int n = 1; n <= 4; ++n)
+        QVERIFY(!Choice(f.form.get(), n)->Checked());
+}
+
+void TestAnnouncements::nothingWhenAHandlerFails()
+{
+    BoxRecorder boxes;
+    ScriptedForm f(Sum(3));
+    Heard heard(Announcer(f.form.get()));
+    QVERIFY(f.ShowActive());
+    QTRY_COMPARE(heard.said.size(), 1);
+    heard.said.clear();
+    // A bad operand stops the choice: the error box speaks for itself.
+    f->EdprimoOperando->SetText("abc");
+    QTest::keyClick(f->EdprimoOperando, Qt::Key_2, Qt::AltModifier);
+    QTRY_COMPARE(boxes.boxes.size(), std::size_t(1));
+    QTRY_COMPARE(QApplication::focusWidget(), f->EdprimoOperando);
+    f->EdprimoOperando->SetText("12");
+    // A choice whose caption is no number fails in the judging.
+    f->RadioButton4->SetCaption("x");
+    QTest::keyClick(f.form.get(), Qt::Key_4, Qt::AltModifier);
+    QCOMPARE(boxes.boxes.size(), std::size_t(2));
+    QTest::qWait(20);
+    QCOMPARE(heard.said, QStringList());
+}
+
+void TestAnnouncements::lastTextOfAHandlerOnce()
+{
+    ScriptedForm f(Sum(3));
+    QVERIFY(f.ShowActive());
+    auto* announcer = static_cast<TAnnouncer*>(Announcer(f.form.get()));
+    Heard heard(announcer);
+    QTRY_COMPARE(heard.said.size(), 1);
+    heard.said.clear();
+    Application->Guard([announcer] {
+        announcer->Say("first");
+        announcer->Say("    ESATTO!" + String(40, ' ') + "RESTO=2");
+    });
+    QCOMPARE(heard.said, QStringList{"ESATTO! RESTO=2"});
+    announcer->Say(""); // nothing to say
+    QCOMPARE(heard.said.size(), 1);
+    // The same text said again by a new action is heard again.
+    Application->Guard([announcer] { announcer->Say("ESATTO! RESTO=2"); });
+    QCOMPARE(heard.said, (QStringList{"ESATTO! RESTO=2", "ESATTO! RESTO=2"}));
+}
+
+void TestAnnouncements::editTextIsOneRun_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("two digits") << "24";
+    QTest::newRow("one digit") << "7";
+    QTest::newRow("negative") << "-47";
+    QTest::newRow("score") << "PUNTEGGIO=33%";
+    QTest::newRow("empty") << "";
+}
+
+void TestAnnouncements::editTextIsOneRun()
+{
+    QFETCH(QString, text);
+    ScriptedForm f(Sum(3));
+    QVERIFY(f.ShowActive());
+    f->EdprimoOperando->SetText(text.toStdString());
+    f->EdprimoOperando->selectAll();
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(f->EdprimoOperando);
+    QCOMPARE(a->role(), QAccessible::EditableText);
+    QVERIFY(a->state().editable && a->state().focused && a->state().selectableText);
+    QCOMPARE(a->text(QAccessible::Value), text);
+    QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Primo operando"));
+    QAccessibleTextInterface* t = a->textInterface();
+    QVERIFY(t);
+    const int n = static_cast<int>(text.size());
+    QCOMPARE(t->characterCount(), n);
+    // What Orca splits the text by: one run over all of it, wherever asked.
+    for (int offset = 0; offset < n; ++offset) {
+        int start = -1, end = -1;
+        t->attributes(offset, &start, &end);
+        QCOMPARE(start, 0);
+        QCOMPARE(end, n);
+    }
+    int start = -1, end = -1;
+    t->attributes(n, &start, &end);
+    QCOMPARE(end - start, 0);
+    QCOMPARE(t->selectionCount(), n ? 1 : 0);
+    t->selection(0, &start, &end);
+    QCOMPARE(t->text(start, end), text);
+    QCOMPARE(t->cursorPosition(), n);
+    if (n) {
+        QCOMPARE(t->textAtOffset(0, QAccessible::LineBoundary, &start, &end), text);
+        QCOMPARE(t->textAtOffset(-2, QAccessible::CharBoundary, &start, &end), QString());
+        QCOMPARE(t->textAtOffset(n - 1, QAccessible::CharBoundary, &start, &end), text.right(1));
+    }
+    // Writing through the interface writes the box.
+    a->editableTextInterface()->insertText(0, "1");
+    QCOMPARE(f->EdprimoOperando->text(), "1" + text);
+    a->editableTextInterface()->deleteText(0, 1);
+    QCOMPARE(f->EdprimoOperando->text(), text);
+}
+
+void TestAnnouncements::editCharacterPlaces()
+{
+    ScriptedForm f(Sum(3));
+    QVERIFY(f.ShowActive());
+    const std::pair<TEdit*, const char*> boxes[] = {
+        {f->EdprimoOperando, "-47"}, {f->EdSecondoOperando, "99"}, {f->EdPunteggio, "PUNTEGGIO=100%"}};
+    for (const auto& [box, text] : boxes) {
+        box->SetText(text);
+        QAccessibleTextInterface* t = QAccessible::queryAccessibleInterface(box)->textInterface();
+        const QRect boxOnScreen(box->mapToGlobal(QPoint(0, 0)), box->size());
+        QRect previous;
+        for (int offset = 0; offset < t->characterCount(); ++offset) {
+            const QRect r = t->characterRect(offset);
+            QVERIFY(boxOnScreen.contains(r));
+            if (!previous.isNull()) // side by side, give or take a rounded pixel
+                QVERIFY(qAbs(r.left() - (previous.right() + 1)) <= 1);
+            previous = r;
+            // The left edge of a character hits it, as the box itself finds it.
+            QCOMPARE(t->offsetAtPoint(r.topLeft() + QPoint(1, r.height() / 2)), offset);
+        }
+        QVERIFY(t->characterRect(t->characterCount()).isNull());
+    }
+}
+
+QTEST_MAIN(TestAnnouncements)
+#include "tst_announcements.moc"
