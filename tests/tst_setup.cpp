@@ -20,6 +20,7 @@ private slots:
     void restartResetsTheBoardNotTheScore();
     void restartButtonPosesANewProblem();
     void clearingChoicesRaisesNothing();
+    void restartThatFailsLeavesWhatItWrote();
     void seededOnceAtStart();
     void theClockSeedDiffersFromRunToRun();
 };
@@ -171,6 +172,30 @@ void TestSetup::clearingChoicesRaisesNothing()
     f->BtRestartClick(nullptr);
     QCOMPARE(clicks, 1);
     QVERIFY(!f->RadioButton4->Checked());
+}
+
+void TestSetup::restartThatFailsLeavesWhatItWrote()
+{
+    BoxRecorder boxes;
+    // 12 + 30 on the board, then a CONTINUA whose draws run out in the wrong
+    // choices: it stops there, and what it had emptied stays empty.
+    ScriptedForm f({12, 30, 0, 2, 4, 0, 19});
+    f->Show();
+    QTest::mouseClick(f->RadioButton1, Qt::LeftButton);
+    QTest::mouseClick(f->Button2, Qt::LeftButton);
+    QVERIFY(!f->MeRisultato->Text().empty());
+    QVERIFY(!f->EdPunteggio->Text().empty());
+    f.Script({47, 5, 3, 1});
+    QTest::mouseClick(f->BtRestart, Qt::LeftButton);
+    QCOMPARE(boxes.boxes.size(), std::size_t(1));
+    QCOMPARE(boxes.boxes[0].text, QStringLiteral("scripted draws exhausted."));
+    QCOMPARE(f->EdprimoOperando->Text() + f->EdOperatore->Text() + f->EdSecondoOperando->Text(), String("47/5"));
+    QCOMPARE(f->MeRisultato->Text(), String());
+    QCOMPARE(f->EdPunteggio->Text(), String());
+    QCOMPARE(Captions(f.form.get()), (QStringList{"", "", "", ""}));
+    QVERIFY(!f->RadioButton1->Checked());
+    QCOMPARE(f.State().Posizione(), 2);
+    QCOMPARE(f.State().Resto(), 2);
 }
 
 namespace {
