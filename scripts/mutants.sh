@@ -10,6 +10,6 @@ cd "$(dirname "$0")/.."
 files=("$@")
 ((${#files[@]})) || files=(engine/*.cpp shell/*.cpp)
 cmake -S . -B build-mutants -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCONTOLESTO_SHARED_CORE=ON \
-    -DCONTOLESTO_BENCH=OFF >/dev/null
+    -DCONTOLESTO_BENCH=OFF -DCMAKE_LINK_DEPENDS_NO_SHARED=ON >/dev/null
 cmake --build build-mutants
 exec python3 scripts/mutants.py build-mutants "${SLOW:-30}" "${files[@]}"
