@@ -66,13 +66,13 @@ private slots:
     void whoHidesTheHelp_data();
     void whoHidesTheHelp();
     void helpEditsStay();
-    void exitEndsTheProgram();
+    void endingTheProgram_data();
+    void endingTheProgram();
     void operandsAreTakenBack();
     void badOperand_data();
     void badOperand();
     void leavingTheWindowIsNoExit();
     void contextMenuIsNoExit();
-    void closeBoxEndsTheProgram();
     void closingWithABadOperandAsksNothing();
 };
 
@@ -160,13 +160,29 @@ void TestCommands::helpEditsStay()
     QCOMPARE(f->MemoHelp->Text().substr(0, 12), String("NOTA Clicca "));
 }
 
-void TestCommands::exitEndsTheProgram()
+void TestCommands::endingTheProgram_data()
 {
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("ESCI") << false;
+    QTest::newRow("the close box") << true;
+}
+
+void TestCommands::endingTheProgram()
+{
+    QFETCH(bool, closeBox);
     BoxRecorder boxes;
     ScriptedForm f(Draws());
     QVERIFY(f.ShowActive());
-    // The press comes inside the running event loop, which it must end.
-    QTimer::singleShot(0, f.form.get(), [&] { QTest::mouseClick(f->Button1, Qt::LeftButton); });
+    // The press, or the close event the platform sends for the close box,
+    // comes inside the running event loop, which it must end.
+    QTimer::singleShot(0, f.form.get(), [&] {
+        if (closeBox) {
+            QCloseEvent close;
+            QCoreApplication::sendEvent(f->windowHandle(), &close);
+        } else {
+            QTest::mouseClick(f->Button1, Qt::LeftButton);
+        }
+    });
     QTimer watchdog;
     watchdog.setSingleShot(true);
     connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); }); // it did not end
@@ -305,25 +321,6 @@ void TestCommands::contextMenuIsNoExit()
     QVERIFY(boxes.boxes.empty());
     QVERIFY(f->MemoHelp->Visible());
     QCOMPARE(f.State().PrimoOperando(), 12);
-}
-
-void TestCommands::closeBoxEndsTheProgram()
-{
-    BoxRecorder boxes;
-    ScriptedForm f(Draws());
-    QVERIFY(f.ShowActive());
-    // The close box reaches the window as a close event from the platform.
-    QTimer::singleShot(0, f.form.get(), [&] {
-        QCloseEvent closeBox;
-        QCoreApplication::sendEvent(f->windowHandle(), &closeBox);
-    });
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); }); // it did not end
-    watchdog.start(5000);
-    QCOMPARE(QApplication::exec(), 0);
-    QVERIFY(!f->isVisible());
-    QVERIFY(boxes.boxes.empty());
 }
 
 void TestCommands::closingWithABadOperandAsksNothing()
