@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Contolesto developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up a Debian 12 machine for Contolesto, builds it out of tree, then
 #   run:  opens the window
 #   test: runs every test (ctest's summary comes last)

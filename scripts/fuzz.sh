@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Contolesto developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer target for text -> integer with clang and runs it.
 # usage: fuzz.sh [SECONDS] [WORK_DIR]   (60 seconds, build-fuzz/ by default)
 # The kept corpus in tests/fuzz/corpus is replayed first: it holds the seeds

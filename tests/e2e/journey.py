@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Contolesto developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """One journey through the real program in a real X server, as a person
 would make it: mouse presses at the controls' places and typed keys (xdotool),
 what the window shows read back through the accessibility bus (AT-SPI), and a

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Contolesto developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers for the end-to-end tests: a private Xvfb that goes away with the
 # test, the program started in it, and screenshots.
 

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Contolesto developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package, validates what it installs, installs it with apt,
 # starts the installed program in Xvfb and finds its window, and removes it.
 # usage: test_package.sh BUILD_DIR

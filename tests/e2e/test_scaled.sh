@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Contolesto developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real window at scale factors 1, 1.5 and 2: it scales as a whole (its
 # size in device pixels is the designed size times the factor) and a
 # screenshot of each is kept.
