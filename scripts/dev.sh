@@ -2,8 +2,9 @@
 # SPDX-FileCopyrightText: 2026 Contolesto developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up a Debian 12 machine for Contolesto, builds it out of tree, then
-#   run:  opens the window
-#   test: runs every test (ctest's summary comes last)
+#   run:  builds the program alone and opens the window (build-run/)
+#   test: builds everything with warnings as errors and runs every test
+#         (build-sanitize/, then build/; ctest's summary comes last)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,11 +15,18 @@ if [[ $mode != run && $mode != test ]]; then
 fi
 
 # Debian packages only; nothing is installed when all are there.
-packages=(g++ cmake ninja-build pkg-config qt6-base-dev fonts-liberation
-          xvfb xauth xdotool x11-utils imagemagick
-          dbus-daemon at-spi2-core python3-pyatspi clang libclang-rt-14-dev
-          dpkg-dev desktop-file-utils appstream
-          libbenchmark-dev libx11-dev libxtst-dev openbox)
+# Building and running the program: the compiler, CMake (which finds Qt
+# through pkg-config), Qt Widgets and the window's font.
+packages=(g++ cmake ninja-build pkg-config qt6-base-dev fonts-liberation)
+if [[ $mode == test ]]; then
+    # The end-to-end tests: X server, input, window manager, screenshots,
+    # the accessibility bus, the screen reader and Wayland.
+    packages+=(xvfb xauth xdotool x11-utils imagemagick openbox
+               dbus-daemon at-spi2-core python3-pyatspi orca weston qt6-wayland)
+    # Fuzzing, the benchmarks, the package and its checkers.
+    packages+=(clang libclang-rt-14-dev libbenchmark-dev libx11-dev libxtst-dev
+               dpkg-dev file binutils desktop-file-utils appstream lintian reuse)
+fi
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -31,6 +39,14 @@ if ((${#missing[@]})); then
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y "${missing[@]}"
 fi
 
+if [[ $mode == run ]]; then
+    # The program alone: no tests, no benchmarks, no debug information.
+    cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCONTOLESTO_TESTS=OFF -DCONTOLESTO_BENCH=OFF
+    cmake --build build-run --target contolesto
+    exec build-run/contolesto
+fi
+
 configure() { # folder, extra options
     local dir=$1; shift
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCONTOLESTO_WERROR=ON "$@"
@@ -38,10 +54,6 @@ configure() { # folder, extra options
 }
 
 configure build
-if [[ $mode == run ]]; then
-    exec build/contolesto
-fi
-
 # The whole suite once more under AddressSanitizer (leaks included) and
 # UndefinedBehaviorSanitizer: any report fails its test.
 configure build-sanitize -DCONTOLESTO_SANITIZE=ON

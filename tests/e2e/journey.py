@@ -9,12 +9,25 @@ screenshot at each important step.
 usage: journey.py PROGRAM SCREENSHOT_DIR
 """
 
+import importlib.util
 import os
+import shutil
 import signal
 import subprocess
 import sys
 import time
 from fractions import Fraction
+
+# Without its tools the journey cannot run: it says why and is skipped
+# (ctest's SKIP_RETURN_CODE).
+for tool in ("Xvfb", "xdotool", "dbus-daemon", "/usr/libexec/at-spi-bus-launcher",
+             "/usr/libexec/at-spi2-registryd"):
+    if not shutil.which(tool):
+        print(f"SKIP: {tool} is not installed (bash scripts/dev.sh test installs it)", flush=True)
+        sys.exit(77)
+if importlib.util.find_spec("pyatspi") is None:
+    print("SKIP: python3-pyatspi is not installed (bash scripts/dev.sh test installs it)", flush=True)
+    sys.exit(77)
 
 PROGRAM, SHOTS = sys.argv[1], sys.argv[2]
 os.makedirs(SHOTS, exist_ok=True)

@@ -15,8 +15,17 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# A test that cannot run here says why and ends as skipped (ctest's
+# SKIP_RETURN_CODE), not as passed.
+skip() { echo "SKIP: $*"; exit 77; }
+need() {
+    local tool
+    for tool; do command -v "$tool" >/dev/null || skip "$tool is not installed (bash scripts/dev.sh test installs it)"; done
+}
+
 # Starts Xvfb on a free display and exports DISPLAY.
 start_xvfb() {
+    need Xvfb xdotool
     local fifo; fifo=$(mktemp -u); mkfifo "$fifo"
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
     E2E_PIDS+=($!)

@@ -5,6 +5,7 @@
 # usage: test_window.sh PROGRAM SCREENSHOT_DIR
 source "$(dirname "$0")/lib.sh"
 program=$1; shots=${2:-.}
+need openbox xprop xwininfo
 mkdir -p "$shots"
 start_xvfb
 start_program "$program"
