@@ -40,8 +40,10 @@ if ((${#missing[@]})); then
 fi
 
 if [[ $mode == run ]]; then
-    # The program alone: no tests, no benchmarks, no debug information.
-    cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    # The program alone: no tests, no benchmarks, no debug information, and
+    # its sources compiled as a few large units (a unity build), which
+    # parses the Qt headers a few times instead of once per file.
+    cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON \
         -DCONTOLESTO_TESTS=OFF -DCONTOLESTO_BENCH=OFF
     cmake --build build-run --target contolesto
     exec build-run/contolesto
