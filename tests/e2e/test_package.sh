@@ -43,6 +43,12 @@ if [[ ${1-} == --inside ]]; then
              /usr/share/man/man1/contolesto.1.gz /usr/share/man/it/man1/contolesto.1.gz; do
         [[ -f $f ]] || fail "not installed: $f"
     done
+    # The changelog's latest entry is this version, by this maintainer.
+    entry=$(zcat /usr/share/doc/contolesto/changelog.gz | head -n 1)
+    [[ $entry == "contolesto ($version) "* ]] || fail "the changelog's latest entry is not $version: $entry"
+    trailer=$(zcat /usr/share/doc/contolesto/changelog.gz | grep -m 1 '^ -- ')
+    [[ $trailer == " -- $(dpkg-deb -f "$deb" Maintainer)  "* ]] || fail "the changelog is not signed by the maintainer: $trailer"
+    man -l /usr/share/man/man1/contolesto.1.gz 2>/dev/null | grep -q "mental arithmetic" || fail "man page"
     desktop-file-validate /usr/share/applications/contolesto.desktop || fail "desktop entry"
     appstreamcli validate --no-net --pedantic /usr/share/metainfo/io.github.contolesto.Contolesto.metainfo.xml \
         || fail "AppStream metadata"
