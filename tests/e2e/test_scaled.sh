@@ -7,6 +7,7 @@
 # usage: test_scaled.sh PROGRAM SCREENSHOT_DIR
 source "$(dirname "$0")/lib.sh"
 program=$1; shots=${2:-.}
+need Xvfb xdotool
 mkdir -p "$shots"
 fifo=$(mktemp -u); mkfifo "$fifo"
 Xvfb -displayfd 3 -screen 0 1800x1500x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
