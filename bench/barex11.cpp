@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Contolesto developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display server's floor: one bare X11 window of the same size.
 #include <X11/Xlib.h>
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Contolesto developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolkit's floor: the same seventeen Qt widgets, at the places and with
 // the fonts of the program's own layout table, in a window of the same size,
 // and nothing else.

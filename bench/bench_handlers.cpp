@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Contolesto developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What each handler costs, offscreen: a problem set-up, each kind of judging,
 // a score report, and the conversions.
 

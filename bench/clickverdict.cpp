@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Contolesto developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Click to verdict in a real X server: presses CONTINUA, waits for the empty
 // verdict panel, then presses choice 1 with XTest and measures the time until
 // the verdict panel's pixels change in the server's framebuffer.

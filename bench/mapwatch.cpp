@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Contolesto developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts a program and reports, from the X server's side, the milliseconds
 // from launch to the first map of a top-level window, then the program's
 // peak resident memory (VmHWM) once it has settled. Prints "ms kB".

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Contolesto developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up, memory and click-to-verdict in Xvfb, then handler costs.
 # usage: bench/run.sh [BUILD_DIR] [PAIRS]   (build/ and 15 pairs by default)
 # Run after the README's set-up; it reports, it never fails on a timing.

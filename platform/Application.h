@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Contolesto developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application object: initialises the toolkit, creates the main form,
 // runs the event loop, and owns the one guard around every event handler,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Contolesto developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Push buttons. Never default: Enter presses a button only while it has the
 // focus, Escape presses nothing; the arrow keys walk the tab order.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Contolesto developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every control of the layer shares: the sender type of events, the
 // notify event, colours by their system role, and fonts by character height.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Contolesto developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A one-line edit box. OnExit comes when the keyboard focus moves from it to
 // another control of its window: not when the window loses activation, a

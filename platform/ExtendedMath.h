@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Contolesto developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Arithmetic as the x87 extended format (64-bit significand, round to nearest,
 // ties to even) does it, computed exactly with integers so that the result is

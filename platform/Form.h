@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Contolesto developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A form: a top-level window whose controls sit at fixed places in a client
 // area that scrolls when the window is smaller than the controls' extent.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Contolesto developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A multi-line box: words wrap, no scroll bars, Tab moves the focus, and Text
 // gives back exactly what was written or typed (wrapping adds no breaks).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Contolesto developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One of a set of mutually exclusive choices: the choices that share a parent
 // form one set. OnClick comes only when the choice goes from unselected to

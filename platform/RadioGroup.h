@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Contolesto developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The frame of a radio group with no items and no caption: it draws, and
 // nothing else. A press on it raises nothing and takes no focus.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Contolesto developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's one pseudo-random generator. Tests swap the source for a
 // scripted sequence of draws.

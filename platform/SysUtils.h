@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Contolesto developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Run-time helpers the form relies on: its string type, its failures and the
 // integer <-> text conversions with their exact grammar.

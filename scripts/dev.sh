@@ -1,7 +1,10 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Contolesto developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up a Debian 12 machine for Contolesto, builds it out of tree, then
-#   run:  opens the window
-#   test: runs every test (ctest's summary comes last)
+#   run:  builds the program alone and opens the window (build-run/)
+#   test: builds everything with warnings as errors and runs every test
+#         (build-sanitize/, then build/; ctest's summary comes last)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,11 +15,18 @@ if [[ $mode != run && $mode != test ]]; then
 fi
 
 # Debian packages only; nothing is installed when all are there.
-packages=(g++ cmake ninja-build pkg-config qt6-base-dev fonts-liberation
-          xvfb xauth xdotool x11-utils imagemagick
-          dbus-daemon at-spi2-core python3-pyatspi orca clang libclang-rt-14-dev
-          dpkg-dev desktop-file-utils appstream
-          libbenchmark-dev libx11-dev libxtst-dev openbox weston qt6-wayland)
+# Building and running the program: the compiler, CMake (which finds Qt
+# through pkg-config), Qt Widgets and the window's font.
+packages=(g++ cmake ninja-build pkg-config qt6-base-dev fonts-liberation)
+if [[ $mode == test ]]; then
+    # The end-to-end tests: X server, input, window manager, screenshots,
+    # the accessibility bus, the screen reader and Wayland.
+    packages+=(xvfb xauth xdotool x11-utils imagemagick openbox
+               dbus-daemon at-spi2-core python3-pyatspi orca weston qt6-wayland)
+    # Fuzzing, the benchmarks, the package and its checkers.
+    packages+=(clang libclang-rt-14-dev libbenchmark-dev libx11-dev libxtst-dev
+               dpkg-dev file binutils desktop-file-utils appstream lintian reuse)
+fi
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -29,6 +39,16 @@ if ((${#missing[@]})); then
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y "${missing[@]}"
 fi
 
+if [[ $mode == run ]]; then
+    # The program alone: no tests, no benchmarks, no debug information, and
+    # its sources compiled as a few large units (a unity build), which
+    # parses the Qt headers a few times instead of once per file.
+    cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON \
+        -DCONTOLESTO_TESTS=OFF -DCONTOLESTO_BENCH=OFF
+    cmake --build build-run --target contolesto
+    exec build-run/contolesto
+fi
+
 configure() { # folder, extra options
     local dir=$1; shift
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCONTOLESTO_WERROR=ON "$@"
@@ -36,10 +56,6 @@ configure() { # folder, extra options
 }
 
 configure build
-if [[ $mode == run ]]; then
-    exec build/contolesto
-fi
-
 # The whole suite once more under AddressSanitizer (leaks included) and
 # UndefinedBehaviorSanitizer: any report fails its test.
 configure build-sanitize -DCONTOLESTO_SANITIZE=ON

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Contolesto developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer target for text -> integer with clang and runs it.
 # usage: fuzz.sh [SECONDS] [WORK_DIR]   a timed run (60 s, build-fuzz/ by default);
 #                                       what it finds is kept in WORK_DIR/corpus

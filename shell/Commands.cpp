@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Contolesto developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's small commands: the help panel, leaving, and taking back what
 // the user typed into the operand boxes.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Contolesto developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as designed: every control at its place, in creation order
 // (which is also the stacking order, bottom to top), with its font, colour,
 // text at start, tab order and event binding, and what a screen reader is

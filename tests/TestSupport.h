@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Contolesto developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared by the widget tests: a scripted random source, a window on the quiz
 // state, and the application object with its error boxes recorded.

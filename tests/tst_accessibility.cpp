@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Contolesto developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What assistive technology reads: every control's Italian name and
 // description through Qt's accessibility interfaces, and the keys that let a
 // keyboard user answer.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Contolesto developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help panel and who hides it, "ESCI", and the operand boxes taking back
 // what the user typed, with exactly one error box for a bad text.
 

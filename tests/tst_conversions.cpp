@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Contolesto developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run-time helpers: the text <-> integer grammar, the extended-precision
 // division and rounding, the full-stop rule and the default title.
 

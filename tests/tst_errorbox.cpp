@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Contolesto developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application-wide guard: a failure stops its handler where it failed and
 // is shown in one modal error box; the program goes on.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Contolesto developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The longest texts the program shows fit their controls, at whatever scale
 // factor this runs with (ctest runs it at 1, 1.5 and 2 via QT_SCALE_FACTOR).
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Contolesto developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Focus and keyboard: tab stops and their order, the arrow keys over every
 // control that can take the focus, Enter and Escape, presses that take the
 // focus before their click.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Contolesto developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Judging a selected choice and reporting the score: the verdict texts byte
 // for byte, the counts, and the percentage with its extended rounding.
 

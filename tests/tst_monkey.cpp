@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Contolesto developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A long random run of user actions on the real widgets (offscreen): presses
 // everywhere, typing into every box, Tab, arrows, Enter, "CONTINUA",
 // "PUNTEGGIO", "AIUTO". After every action what must always hold is checked

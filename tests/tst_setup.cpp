@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Contolesto developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Posing problems: the draws in their order, the edge problems posed exactly
 // through scripted draws, and the invariants over many seeded set-ups.
 

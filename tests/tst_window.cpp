@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Contolesto developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as designed: bounds, stacking, fonts, colours, texts at start,
 // tab order, initial focus, the inert frame and the scroll bars.
 
@@ -64,6 +66,8 @@ void TestWindow::window()
     QCOMPARE(f->objectName(), QStringLiteral("fmContolesto"));
     QVERIFY(!f->windowIcon().isNull());
     QCOMPARE(f->windowIcon().availableSizes().value(0), QSize(32, 32));
+    // AIUTO's glyph is one 16 by 16 image of a two-image strip.
+    QCOMPARE(f->BitBtn1->icon().availableSizes().value(0), QSize(16, 16));
     f->Show();
     QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
     // No window manager here: the window itself has the designed outer bounds.

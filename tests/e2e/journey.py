@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Contolesto developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """One journey through the real program in a real X server, as a person
 would make it: mouse presses at the controls' places and typed keys (xdotool),
 what the window shows read back through the accessibility bus (AT-SPI), and a
@@ -7,6 +9,7 @@ screenshot at each important step.
 usage: journey.py PROGRAM SCREENSHOT_DIR
 """
 
+import importlib.util
 import os
 import shutil
 import signal
@@ -15,16 +18,16 @@ import sys
 import time
 from fractions import Fraction
 
-SKIP = 77  # ctest's SKIP_RETURN_CODE
-for tool in ("Xvfb", "xdotool", "dbus-daemon", "/usr/libexec/at-spi-bus-launcher", "/usr/libexec/at-spi2-registryd"):
+# Without its tools the journey cannot run: it says why and is skipped
+# (ctest's SKIP_RETURN_CODE).
+for tool in ("Xvfb", "xdotool", "dbus-daemon", "/usr/libexec/at-spi-bus-launcher",
+             "/usr/libexec/at-spi2-registryd"):
     if not shutil.which(tool):
-        print("SKIP: %s is not installed" % tool, flush=True)
-        sys.exit(SKIP)
-try:
-    import pyatspi  # noqa: F401  (only checked here; used once the buses run)
-except ImportError:
-    print("SKIP: python3-pyatspi is not installed", flush=True)
-    sys.exit(SKIP)
+        print(f"SKIP: {tool} is not installed (bash scripts/dev.sh test installs it)", flush=True)
+        sys.exit(77)
+if importlib.util.find_spec("pyatspi") is None:
+    print("SKIP: python3-pyatspi is not installed (bash scripts/dev.sh test installs it)", flush=True)
+    sys.exit(77)
 
 PROGRAM, SHOTS = sys.argv[1], sys.argv[2]
 os.makedirs(SHOTS, exist_ok=True)

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Contolesto developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers for the end-to-end tests: a private Xvfb that goes away with the
 # test, the program started in it, and screenshots.
 
@@ -13,12 +15,12 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# A missing tool skips the test (ctest's SKIP_RETURN_CODE) with the reason.
+# A test that cannot run here says why and ends as skipped (ctest's
+# SKIP_RETURN_CODE), not as passed.
+skip() { echo "SKIP: $*"; exit 77; }
 need() {
     local tool
-    for tool in "$@"; do
-        command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-    done
+    for tool; do command -v "$tool" >/dev/null || skip "$tool is not installed (bash scripts/dev.sh test installs it)"; done
 }
 
 # Runs a command every 50 ms until it succeeds; fails after SECONDS.

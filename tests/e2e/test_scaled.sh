@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Contolesto developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real window at scale factors 1, 1.5 and 2: it scales as a whole (its
 # size in device pixels is the designed size times the factor) and a
 # screenshot of each is kept.
@@ -6,6 +8,7 @@
 source "$(dirname "$0")/lib.sh"
 need Xvfb xdotool import
 program=$1; shots=${2:-.}
+need Xvfb xdotool
 mkdir -p "$shots"
 fifo=$(mktemp -u); mkfifo "$fifo"
 Xvfb -displayfd 3 -screen 0 1800x1500x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &

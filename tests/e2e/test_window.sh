@@ -1,8 +1,11 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Contolesto developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real executable in a real X server: its window, where and how large.
 # usage: test_window.sh PROGRAM SCREENSHOT_DIR
 source "$(dirname "$0")/lib.sh"
 program=$1; shots=${2:-.}
+need openbox xprop xwininfo
 mkdir -p "$shots"
 start_xvfb
 start_program "$program"

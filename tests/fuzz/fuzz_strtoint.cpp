@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Contolesto developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for text -> integer. Every input either gives a value or
 // fails with the conversion error naming that exact text, and agrees with a
 // reference parser written another way; every 32-bit value written in each
