@@ -22,7 +22,7 @@ import time
 from fractions import Fraction
 
 SKIP = 77  # ctest's SKIP_RETURN_CODE
-BLANKS = " " * 40  # what the verdict panel puts between its parts
+BLANKS = " " * 40  # what the verdict panel puts between its pieces
 AT_SPI = ("/usr/libexec/at-spi-bus-launcher", "/usr/libexec/at-spi2-registryd")
 
 # The designed layout, the contract the tests check the program against.
@@ -293,14 +293,14 @@ def verdict(n, value, a, op, b, resto=None):
     if resto is not None:
         remainder = resto
     if value == result:
-        parts = ["    ESATTO!" if n == 1 else "ESATTO!"]
+        pieces = ["    ESATTO!" if n == 1 else "ESATTO!"]
         if n != 1 and op == "/":
-            parts.append(("Resto=" if n == 4 else "RESTO=") + str(remainder))
+            pieces.append(("Resto=" if n == 4 else "RESTO=") + str(remainder))
     else:
-        parts = ["ERRATO!", "RISPOSTA ESATTA=%d" % result]
+        pieces = ["ERRATO!", "RISPOSTA ESATTA=%d" % result]
         if op == "/":
-            parts.append("RESTO=%d" % remainder)
-    return BLANKS.join(parts)
+            pieces.append("RESTO=%d" % remainder)
+    return BLANKS.join(pieces)
 
 
 def score(right, wrong):
