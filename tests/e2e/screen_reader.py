@@ -17,30 +17,21 @@ usage: screen_reader.py PROGRAM LOG_DIR
 Exits 77 (skipped) when Orca, Xvfb, xdotool, D-Bus or AT-SPI are missing.
 """
 
-import importlib.util
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import threading
-import time
 import tty
-from fractions import Fraction
 
-SKIP = 77
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import session  # noqa: E402
+from session import xdo  # noqa: E402
+
 PROGRAM, LOGS = sys.argv[1], sys.argv[2]
-
-missing = [tool for tool in ("orca", "Xvfb", "xdotool", "dbus-daemon") if not shutil.which(tool)]
-missing += [path for path in ("/usr/libexec/at-spi-bus-launcher", "/usr/libexec/at-spi2-registryd")
-            if not os.path.exists(path)]
-if not importlib.util.find_spec("pyatspi"):
-    missing.append("python3-pyatspi")
-if missing:
-    print("SKIP: needs " + ", ".join(missing), flush=True)
-    sys.exit(SKIP)
+session.need(("orca",))
 
 # Orca refuses to start beside another Orca of the same user, and --replace
 # would kill that one, which may be someone's own screen reader. As root Orca
@@ -53,62 +44,34 @@ if not (os.geteuid() == 0 and shutil.which("unshare")
 if not isolate and subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
                                   capture_output=True).returncode == 0:
     print("SKIP: another Orca runs for this user, and it would have to be stopped", flush=True)
-    sys.exit(SKIP)
+    sys.exit(session.SKIP)
 
 os.makedirs(LOGS, exist_ok=True)
-children = []
 home = tempfile.mkdtemp(prefix="contolesto-orca-")
-
-
-def spawn(args, **kw):
-    p = subprocess.Popen(args, start_new_session=True, **kw)
-    children.append(p)
-    return p
-
-
-def cleanup():
-    for p in reversed(children):
-        try:
-            os.killpg(p.pid, signal.SIGKILL)
-        except (ProcessLookupError, PermissionError):
-            pass
-        p.wait()
-    shutil.rmtree(home, ignore_errors=True)
-
+session.at_cleanup(lambda: shutil.rmtree(home, ignore_errors=True))
 
 spoken = []  # every phrase Orca said, in order
 spoken_lock = threading.Lock()
 PHRASE = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\S+)? ?(?:\{.*\})?\s*$")
 
 
-def fail(message, since=0, until=None):
+def tell_heard(since=0, until=None):
     with spoken_lock:
         heard = spoken[since:until]
-    print("FAIL:", message, flush=True)
     print("Orca said in that step%s:" % ("" if until else " and since"), flush=True)
     for phrase in heard:
         print("   ", repr(phrase), flush=True)
-    cleanup()
-    sys.exit(1)
 
+
+def fail(message, since=0, until=None):
+    session.fail(message, lambda: tell_heard(since, until))
+
+
+session.at_failure(tell_heard)
 
 # A private X server, session bus and accessibility bus.
-read_fd, write_fd = os.pipe()
-spawn(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-      pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
-os.close(write_fd)
-with os.fdopen(read_fd) as f:
-    display = f.readline().strip()
-if not display:
-    fail("Xvfb did not start")
-os.environ["DISPLAY"] = ":" + display
-bus = spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-os.environ["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
-os.environ.pop("AT_SPI_BUS_ADDRESS", None)  # with it Qt 6.4 never registers
-spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], stderr=subprocess.DEVNULL)
-time.sleep(0.3)
-spawn(["/usr/libexec/at-spi2-registryd"], stderr=subprocess.DEVNULL)
+session.start_x()
+session.start_buses()
 
 # Orca's debug file is a terminal, so that Python writes it line by line and
 # each phrase can be read as soon as it is said (a plain file is written in
@@ -147,77 +110,15 @@ orca_env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".conf
                 XDG_DATA_HOME=os.path.join(home, ".local", "share"), XDG_CACHE_HOME=os.path.join(home, ".cache"),
                 GSETTINGS_BACKEND="memory", LANG="C.UTF-8", LC_ALL="C.UTF-8")
 orca_env.pop("LANGUAGE", None)  # Orca's own words in English, whatever the desktop's language
-spawn(isolate + ["orca", "-d", "speech", "--debug-file", os.ttyname(slave)], env=orca_env,
-      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+session.spawn(isolate + ["orca", "-d", "speech", "--debug-file", os.ttyname(slave)], env=orca_env)
 if not ready.wait(60):
     fail("Orca did not start")
 
-import pyatspi  # noqa: E402  (needs the bus above)
-from gi.repository import GLib  # noqa: E402
-
-
-def pump():
-    context = GLib.MainContext.default()
-    while context.iteration(False):
-        pass
-
-
-def wait_for(predicate, what, timeout=15.0):
-    end = time.time() + timeout
-    while time.time() < end:
-        pump()
-        try:
-            value = predicate()
-            if value:
-                return value
-        except Exception:  # the tree is still being built
-            pass
-        time.sleep(0.05)
-    fail("timed out waiting for " + what)
-
-
-def xdo(*args):
-    return subprocess.run(["xdotool", *map(str, args)], check=True, capture_output=True, text=True).stdout
-
-
-app_proc = spawn([PROGRAM], env=dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"), stderr=subprocess.DEVNULL)
-
-
-def application():
-    for a in pyatspi.Registry.getDesktop(0):
-        if a and a.name == "contolesto":
-            return a
-    return None
-
-
-window = wait_for(lambda: xdo("search", "--onlyvisible", "--name", "^Contolesto$").split()[0], "the window")
-app = wait_for(application, "the program on the accessibility bus")
-
-
-def control(name):
-    found = pyatspi.findDescendant(app, lambda a: a.name == name and a.getRoleName() == "text")
-    if not found:
-        fail("no box named " + name)
-    return found
-
-
-def board():
-    """The problem and the four choices as the window shows them."""
-    pump()
-    texts = [control(n).queryText().getText(0, -1) for n in ("Primo operando", "Operatore", "Secondo operando")]
-    choices = []
-    for n in range(1, 5):
-        c = pyatspi.findDescendant(
-            app, lambda a, n=n: a.getRoleName() == "radio button" and a.description == "Risposta %d" % n)
-        choices.append(int(c.name))
-    return int(texts[0]), texts[1], int(texts[2]), choices
-
+session.start_program([PROGRAM], os.environ)
+window = session.x_window(timeout=15)
+session.find_application(timeout=15)
 
 WORDS = {"+": "pi\u00f9", "-": "meno", "*": "per", "/": "diviso"}
-
-
-def result_of(a, op, b):
-    return {"+": (a + b, 0), "-": (a - b, 0), "*": (a * b, 0), "/": (a // b, a % b)}[op]
 
 
 def problem(a, op, b):
@@ -226,16 +127,7 @@ def problem(a, op, b):
 
 def verdict(n, value, a, op, b):
     """The verdict panel's text with its blank runs read as one blank."""
-    result, resto = result_of(a, op, b)
-    if value == result:
-        said = "ESATTO!"
-        if n != 1 and op == "/":
-            said += " " + ("Resto=" if n == 4 else "RESTO=") + str(resto)
-        return said
-    said = "ERRATO! RISPOSTA ESATTA=%d" % result
-    if op == "/":
-        said += " RESTO=%d" % resto
-    return said
+    return " ".join(session.verdict(n, value, a, op, b).split())
 
 
 def notification(text):
@@ -252,8 +144,9 @@ def expect(phrases, since, what, timeout=15.0):
     """Waits until Orca has said the phrases in this order, each a whole
     phrase, from position since on (other phrases, such as the keys it echoes,
     may come between); returns the position after the last."""
-    end = time.time() + timeout
-    while True:
+    missing = [None]
+
+    def said():
         with spoken_lock:
             heard = spoken[since:]
         at = 0
@@ -261,24 +154,20 @@ def expect(phrases, since, what, timeout=15.0):
             try:
                 at = heard.index(phrase, at) + 1
             except ValueError:
-                break
-        else:
-            return since + at
-        if time.time() > end:
-            fail("Orca did not say %r (%s)" % (phrase, what), since)
-        time.sleep(0.05)
+                missing[0] = phrase
+                return None
+        return since + at
+    return session.wait_for(said, what, timeout,
+                            lambda: fail("Orca did not say %r (%s)" % (missing[0], what), since))
 
 
 def expect_start(prefix, since, what, timeout=15.0):
     """Waits until Orca has said a phrase that starts with prefix."""
-    end = time.time() + timeout
-    while True:
+    def said():
         with spoken_lock:
-            if any(p.startswith(prefix) for p in spoken[since:]):
-                return
-        if time.time() > end:
-            fail("Orca said nothing that starts with %r (%s)" % (prefix, what), since)
-        time.sleep(0.05)
+            return any(p.startswith(prefix) for p in spoken[since:])
+    session.wait_for(said, what, timeout,
+                     lambda: fail("Orca said nothing that starts with %r (%s)" % (prefix, what), since))
 
 
 steps = []  # (first position, the notifications it must bring, what)
@@ -299,7 +188,11 @@ def step(keys, phrases, what):
 
 
 def check_notifications():
-    time.sleep(1)  # anything late has come by now
+    # Orca presents what the program sends in the order sent. Home moves the
+    # caret to the box's first character, which Orca says from the program's
+    # caret event: once said, all the program sent before it has been
+    # presented, any late or repeated notification included.
+    step(["Home"], [session.text("Primo operando")[0]], "Home, the last key")
     with spoken_lock:
         heard = list(spoken)
     bounds = [since for since, _, _ in steps[1:]] + [len(heard)]
@@ -313,7 +206,7 @@ def check_notifications():
 #    selected, then the problem.
 since = mark()
 xdo("windowfocus", "--sync", window)
-a, op, b, choices = wait_for(board, "the board")
+a, op, b, choices = session.wait_for(session.board, "the board", timeout=15)
 first = problem(a, op, b)
 phrases = ["Contolesto.", "Primo operando text.", "%d selected." % a, "Il primo numero del problema.",
            notification(first)]
@@ -343,8 +236,7 @@ right, wrong = 1, 1
 # 4. Tab to PUNTEGGIO (past the verdict panel and CONTINUA) and press it.
 for name in ("Esito text.", "CONTINUA push button.", "PUNTEGGIO push button."):
     step(["Tab"], [name], "Tab to " + name)
-percent = round(Fraction(float(Fraction(right, right + wrong))) * 100)
-score = "PUNTEGGIO=%d%%" % percent
+score = session.score(right, wrong)
 step(["space"], [notification(score)], "PUNTEGGIO")
 print("PUNTEGGIO: %r" % score, flush=True)
 
@@ -357,7 +249,7 @@ for presses in range(1, 401):
     # The board is written before its problem is spoken: read it once Orca
     # has spoken a problem, then check that it was this one.
     expect_start("notification Quanto fa ", since, "a problem after CONTINUA")
-    a, op, b, choices = board()
+    a, op, b, choices = session.board()
     said = notification(problem(a, op, b))
     steps.append((since, [said], "CONTINUA %d" % presses))
     expect([said], since, "the problem after CONTINUA")
@@ -390,4 +282,3 @@ listing = "Quanto fa abc %s %d? " % (WORDS[op], b) + " ".join(
 step(["F2"], [notification(listing)], "F2 at the end")
 check_notifications()
 print("PASS: screen reader", flush=True)
-cleanup()

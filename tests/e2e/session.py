@@ -1,0 +1,380 @@
+# SPDX-FileCopyrightText: 2026 Contolesto developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""What the end-to-end scripts share: a private X server, session bus and
+accessibility bus that go away with the test, the program found and read over
+AT-SPI, presses and keys by xdotool, and what the window must show.
+
+A script imports it from its own folder, calls need() first, then start_x(),
+start_buses() and start_program().
+"""
+
+import atexit
+import ctypes
+import importlib.util
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+from fractions import Fraction
+
+SKIP = 77  # ctest's SKIP_RETURN_CODE
+BLANKS = " " * 40  # what the verdict panel puts between its pieces
+AT_SPI = ("/usr/libexec/at-spi-bus-launcher", "/usr/libexec/at-spi2-registryd")
+
+# The designed layout, the contract the tests check the program against.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "layout.txt")) as f:
+    DESIGNED = {row[0]: tuple(map(int, row[1:])) for row in (line.split() for line in f)
+                if len(row) == 5 and not row[0].startswith("#")}
+OUTER = DESIGNED["fmContolesto"][2:]  # the window's outer size, title bar and borders included
+ACCESSIBLE = {"Primo operando": "EdprimoOperando", "CONTINUA": "BtRestart", "PUNTEGGIO": "Button2",
+              "ESCI": "Button1", "AIUTO": "BitBtn1", "Risposta 1": "RadioButton1", "Risposta 2": "RadioButton2",
+              "Risposta 3": "RadioButton3", "Risposta 4": "RadioButton4"}
+# Where the controls are pressed, by accessible name: left, top, width, height in the client area.
+LAYOUT = {name: DESIGNED[control] for name, control in ACCESSIBLE.items()}
+
+
+def need(tools=(), also_missing=()):
+    """Skips the test, with the reason, when a tool it needs is missing."""
+    missing = [t for t in ("Xvfb", "xdotool", "dbus-daemon", *tools) if not shutil.which(t)]
+    missing += [path for path in AT_SPI if not os.path.exists(path)]
+    if not importlib.util.find_spec("pyatspi"):
+        missing.append("python3-pyatspi")
+    missing += also_missing
+    if missing:
+        print("SKIP: not installed: " + ", ".join(missing), flush=True)
+        sys.exit(SKIP)
+
+
+# Processes and clean-up.
+children = []
+_at_cleanup = []  # what a script adds: its scratch folders
+_at_failure = []  # what a script tells on failure: its logs
+program = None  # the program's process, once started
+_libc = ctypes.CDLL(None, use_errno=True)
+PR_SET_PDEATHSIG = 1
+
+
+def _die_with_test():
+    # Even a test killed outright takes what it started with it.
+    _libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+def spawn(args, **kw):
+    """Starts a child in a process group of its own, killed with the test."""
+    kw.setdefault("stdout", subprocess.DEVNULL)
+    kw.setdefault("stderr", subprocess.DEVNULL)
+    # A function run between fork and exec is unsafe beside other threads.
+    if threading.active_count() == 1:
+        kw["preexec_fn"] = _die_with_test
+    p = subprocess.Popen(args, start_new_session=True, **kw)
+    children.append(p)
+    return p
+
+
+def at_cleanup(function):
+    _at_cleanup.append(function)
+
+
+def at_failure(function):
+    _at_failure.append(function)
+
+
+def cleanup():
+    while children:
+        p = children.pop()
+        try:
+            os.killpg(p.pid, signal.SIGKILL)
+        except (ProcessLookupError, PermissionError):
+            pass
+        p.wait()
+    while _at_cleanup:
+        _at_cleanup.pop()()
+
+
+def _terminated(*_):
+    print("FAIL: stopped by SIGTERM (the test's time ran out?)", flush=True)
+    sys.exit(1)  # atexit cleans up
+
+
+# Whatever way the test ends, nothing it started stays behind.
+atexit.register(cleanup)
+signal.signal(signal.SIGTERM, _terminated)
+
+
+def fail(message, details=None):
+    """Fails the test: the message, then what the script tells (details, or
+    what it registered with at_failure)."""
+    print("FAIL:", message, flush=True)
+    for tell in [details] if details else _at_failure:
+        tell()
+    cleanup()
+    sys.exit(1)
+
+
+# The private servers.
+def start_x():
+    read_fd, write_fd = os.pipe()
+    spawn(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+          pass_fds=(write_fd,))
+    os.close(write_fd)
+    with os.fdopen(read_fd) as f:
+        display = f.readline().strip()
+    if not display:
+        fail("Xvfb did not start")
+    os.environ["DISPLAY"] = ":" + display
+
+
+def bus_has(name):
+    from gi.repository import Gio, GLib
+    session = Gio.DBusConnection.new_for_address_sync(
+        os.environ["DBUS_SESSION_BUS_ADDRESS"],
+        Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+    reply = session.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                              "NameHasOwner", GLib.Variant("(s)", (name,)), None, 0, 2000, None)
+    return reply.unpack()[0]
+
+
+def start_buses(runtime=None):
+    """A session bus, and on it the accessibility bus with its registry; their
+    sockets in the runtime folder given, or in one of the test's own."""
+    if runtime is None:
+        runtime = tempfile.mkdtemp(prefix="contolesto-e2e-")
+        at_cleanup(lambda: shutil.rmtree(runtime, ignore_errors=True))
+    os.environ["XDG_RUNTIME_DIR"] = runtime
+    bus = spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE, text=True)
+    os.environ["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
+    os.environ.pop("AT_SPI_BUS_ADDRESS", None)  # with it Qt 6.4 never registers
+    spawn([AT_SPI[0], "--launch-immediately"])
+    wait_for(lambda: bus_has("org.a11y.Bus"), "the accessibility bus to start")
+    spawn([AT_SPI[1]])
+
+
+def start_program(args, env, **kw):
+    global program
+    program = spawn(args, env=dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"), **kw)
+    return program
+
+
+# Waiting.
+def pump():
+    from gi.repository import GLib
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
+
+
+def wait_for(predicate, what, timeout=10.0, on_timeout=None):
+    """Polls predicate until it gives a true value and returns that value; on
+    timeout calls on_timeout, or fails naming what was awaited."""
+    end = time.time() + timeout
+    while True:
+        # A crash fails at once, not when the wait runs out.
+        if program is not None and program.poll() is not None:
+            fail("the program ended (status %d) while waiting for %s" % (program.returncode, what))
+        pump()
+        try:
+            value = predicate()
+            if value:
+                return value
+        except Exception:  # the tree is still being built
+            pass
+        if time.time() > end:
+            if on_timeout:
+                on_timeout()
+            fail("timed out waiting for " + what)
+        time.sleep(0.05)
+
+
+# X input.
+def xdo(*args):
+    return subprocess.run(["xdotool", *map(str, args)], check=True, capture_output=True, text=True).stdout
+
+
+def click_at(x, y):
+    """A press at a point of the X screen."""
+    xdo("mousemove", x, y)
+    xdo("click", "1")
+
+
+def x_window(timeout=10.0):
+    return wait_for(lambda: xdo("search", "--onlyvisible", "--name", "^Contolesto$").split()[0], "the window",
+                    timeout)
+
+
+def spot(where, dx=None):
+    """Where a control is pressed, in the client area: its middle, or dx from its left."""
+    left, top, width, height = LAYOUT[where]
+    return left + (width // 2 if dx is None else dx), top + height // 2
+
+
+# The program over AT-SPI.
+app = None
+
+
+def find_application(timeout=10.0):
+    import pyatspi
+
+    def application():
+        for a in pyatspi.Registry.getDesktop(0):
+            if a and a.name == "contolesto":
+                return a
+        return None
+    global app
+    app = wait_for(application, "the program on the accessibility bus", timeout)
+    return app
+
+
+def find(predicate):
+    import pyatspi
+    return pyatspi.findDescendant(app, predicate)
+
+
+def control(name):
+    found = find(lambda a: a.name == name and a.getRoleName() != "filler")
+    if not found:
+        fail("no control named " + name)
+    return found
+
+
+def choices():
+    return [find(lambda a, n=n: a.getRoleName() == "radio button" and a.description == "Risposta %d" % n)
+            for n in range(1, 5)]
+
+
+def text(name):
+    return control(name).queryText().getText(0, -1)
+
+
+def has_state(acc, state):
+    return acc.getState().contains(state)
+
+
+def showing(acc):
+    import pyatspi
+    return has_state(acc, pyatspi.STATE_SHOWING)
+
+
+def focused(name):
+    import pyatspi
+    return has_state(control(name), pyatspi.STATE_FOCUSED)
+
+
+def alert():
+    """The error box, while it shows."""
+    return find(lambda x: x.getRoleName() in ("alert", "dialog") and showing(x))
+
+
+def board():
+    """The problem and the four choices as the window shows them."""
+    a, op, b = text("Primo operando"), text("Operatore"), text("Secondo operando")
+    return int(a), op, int(b), [int(c.name) for c in choices()]
+
+
+def next_problem(press):
+    """Presses CONTINUA (by the script's press) and waits for the new problem on the board."""
+    before = board()
+    press("CONTINUA")
+    return wait_for(lambda: (lambda now: now != before and now)(board()), "a new problem after CONTINUA", timeout=3)
+
+
+# What the window must show.
+def result_of(a, op, b):
+    return {"+": (a + b, 0), "-": (a - b, 0), "*": (a * b, 0), "/": (a // b, a % b)}[op]
+
+
+def verdict(n, value, a, op, b, resto=None):
+    """The verdict panel's text after choice n, showing value, is pressed;
+    resto, where given, in place of the division's remainder."""
+    result, remainder = result_of(a, op, b)
+    if resto is not None:
+        remainder = resto
+    if value == result:
+        pieces = ["    ESATTO!" if n == 1 else "ESATTO!"]
+        if n != 1 and op == "/":
+            pieces.append(("Resto=" if n == 4 else "RESTO=") + str(remainder))
+    else:
+        pieces = ["ERRATO!", "RISPOSTA ESATTA=%d" % result]
+        if op == "/":
+            pieces.append("RESTO=%d" % remainder)
+    return BLANKS.join(pieces)
+
+
+def score(right, wrong):
+    """The score's text: the share as a double, times 100, ties to even."""
+    return "PUNTEGGIO=%d%%" % round(Fraction(float(Fraction(right, right + wrong))) * 100)
+
+
+# Steps the scripts that press the window share.
+def enter_bad_operand(press):
+    """Presses the first operand box, types a bad operand and leaves the box;
+    returns the error box, checked for its message and its one OK button."""
+    import pyatspi
+    press("Primo operando")
+    wait_for(lambda: focused("Primo operando"), "the focus in the first operand box", timeout=3)
+    xdo("key", "ctrl+a")
+    xdo("type", "abc")
+    xdo("key", "Tab")
+    box = wait_for(alert, "the error box", timeout=5)
+    message = [label.name for label in pyatspi.findAllDescendants(box, lambda x: x.getRoleName() == "label" and x.name)]
+    buttons = pyatspi.findAllDescendants(box, lambda x: x.getRoleName() == "push button")
+    print("error box %r, buttons %s" % (message, [x.name for x in buttons]), flush=True)
+    if "'abc' is not a valid integer value." not in message:
+        fail("error box text")
+    if len(buttons) != 1 or buttons[0].name.replace("&", "") != "OK":
+        fail("error box buttons")
+    return box, buttons[0]
+
+
+def answer_by_keyboard(press):
+    """Alt+digit answers a new problem, right."""
+    a, op, b, values = next_problem(press)
+    n = values.index(min(values)) + 1
+    xdo("key", "alt+%d" % n)
+    want = verdict(n, values[n - 1], a, op, b)
+    wait_for(lambda: text("Esito") == want, "the verdict after Alt+%d" % n, timeout=3)
+    print("keyboard: Alt+%d on %d %s %d gave %r" % (n, a, op, b, want.strip()[:7]), flush=True)
+
+
+def quit_by_esci(press):
+    """ESCI ends the program at once, and well."""
+    press("ESCI")
+    try:
+        code = program.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        fail("ESCI did not end the program")
+    if code != 0:
+        fail("the program ended with status %d" % code)
+
+
+class Answers:
+    """Presses choices and checks their verdicts, counting the right and the
+    wrong ones for the score; also(verdict) checks more of each."""
+
+    def __init__(self, press, also=None):
+        self.press, self.also = press, also
+        self.right = self.wrong = 0
+
+    def select(self, n, a, op, b, values, resto=None):
+        """Presses choice n and checks its verdict; returns it."""
+        self.press("Risposta %d" % n, dx=100)  # far right of the bounds, past the caption
+        want = verdict(n, values[n - 1], a, op, b, resto)
+        wait_for(lambda: text("Esito") == want, "the verdict %r" % want, timeout=3)
+        if self.also:
+            self.also(want)
+        if values[n - 1] == result_of(a, op, b)[0]:
+            self.right += 1
+        else:
+            self.wrong += 1
+        return want
+
+    def check_score(self):
+        """Presses PUNTEGGIO and checks the score; returns it."""
+        self.press("PUNTEGGIO")
+        want = score(self.right, self.wrong)
+        wait_for(lambda: text("Punteggio") == want, want, timeout=3)
+        print("score after %d right, %d wrong: %s" % (self.right, self.wrong, want), flush=True)
+        return want
