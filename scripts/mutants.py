@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Contolesto developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Deletes one statement at a time from the given C++ files, rebuilds what the
 change touches, runs the fast tests and reports every mutant that survives or
 that takes too long to be killed. Each file is restored after its mutant, and

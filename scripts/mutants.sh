@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Contolesto developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Mutation testing: deletes one statement at a time from the program's code,
 # rebuilds only what the change touches, runs the fast tests, and prints each
 # mutant that survives or that takes longer than SLOW seconds to be killed.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Contolesto developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window as designed: its outer bounds, and each control's place
 // and font within the client area, in creation order (which is also the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Contolesto developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An error box that a test did not ask for must fail that test at once, with
 // the box's text, and not leave a modal box up with nobody to close it. This
 // test is expected to fail; ctest checks that it fails that way.
