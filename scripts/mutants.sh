@@ -6,12 +6,14 @@
 # mutant that survives or that takes longer than SLOW seconds to be killed.
 # usage: mutants.sh [FILE...]   (engine/ and shell/ by default; SLOW=30)
 # Builds in build-mutants/, with the core as a shared library so that one
-# mutant relinks one library and no test.
+# mutant relinks one library and no test. A deleted return that leaves a
+# function without a value does not compile, rather than run undefined.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 files=("$@")
 ((${#files[@]})) || files=(engine/*.cpp shell/*.cpp)
 cmake -S . -B build-mutants -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCONTOLESTO_SHARED_CORE=ON \
-    -DCONTOLESTO_BENCH=OFF -DCMAKE_LINK_DEPENDS_NO_SHARED=ON >/dev/null
+    -DCONTOLESTO_BENCH=OFF -DCMAKE_LINK_DEPENDS_NO_SHARED=ON \
+    -DCMAKE_CXX_FLAGS=-Werror=return-type >/dev/null
 cmake --build build-mutants
 exec python3 scripts/mutants.py build-mutants "${SLOW:-30}" "${files[@]}"

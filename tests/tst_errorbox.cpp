@@ -94,9 +94,11 @@ void TestErrorBox::otherFailuresToo()
     BoxRecorder recorder;
     Application->Guard([] { throw std::runtime_error("Out of memory"); });
     Application->Guard([] { throw Exception("Stop!"); });
-    QCOMPARE(recorder.boxes.size(), std::size_t(2));
+    Application->Guard([] { throw 42; });
+    QCOMPARE(recorder.boxes.size(), std::size_t(3));
     QCOMPARE(recorder.boxes[0].text, QStringLiteral("Out of memory."));
     QCOMPARE(recorder.boxes[1].text, QStringLiteral("Stop!"));
+    QCOMPARE(recorder.boxes[2].text, QStringLiteral("Unknown failure."));
 }
 
 void TestErrorBox::markupIsShownAsText()
@@ -143,6 +145,10 @@ void TestErrorBox::failingCreateIsReportedBeforeTheWindowShows()
         shownInLoop = form->isVisible();
         form->Close();
     });
+    QTimer watchdog; // a window never shown never closes either
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    watchdog.start(5000);
     QCOMPARE(Application->Run(), 0);
     QVERIFY(shownInLoop);
 }
