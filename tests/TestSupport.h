@@ -106,10 +106,24 @@ struct ShownBox {
     bool mainWindowVisible;
 };
 
+// Boxes that keep coming (each one bringing the next) would keep a test
+// busy for ever: past a score of them in one test, the test process stops.
+inline void StopWhenBoxesKeepComing(const QMessageBox& box)
+{
+    static QByteArray test;
+    static int count = 0;
+    const QByteArray now = QByteArray(QTest::currentTestFunction()) + "(" + QTest::currentDataTag() + ")";
+    count = now == test ? count + 1 : 1;
+    test = now;
+    if (count > 20)
+        qFatal("%s: error boxes keep coming, the last: %s", now.constData(), qPrintable(box.text()));
+}
+
 // An error box that a test did not ask for fails that test at once and is
 // closed: a modal box with nobody to close it would hang the test instead.
 inline void UnexpectedBox(QMessageBox& box)
 {
+    StopWhenBoxesKeepComing(box);
     QTest::qFail(qPrintable(QStringLiteral("unexpected error box: ") + box.text()), __FILE__, __LINE__);
     box.done(QMessageBox::Ok);
 }
@@ -151,6 +165,7 @@ public:
     BoxRecorder()
     {
         TestApplication().MessageBoxHook = [this](QMessageBox& box) {
+            StopWhenBoxesKeepComing(box);
             const bool mainShown = Application->MainForm() && Application->MainForm()->isVisible();
             boxes.push_back({box.windowTitle(), box.text(), box.icon(),
                              static_cast<int>(box.buttons().size()),
@@ -180,7 +195,7 @@ struct ScriptedForm {
     {
         // A report still waiting for the event loop (an OnExit that failed
         // late in the test) is shown now, within this test, not in the next.
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
         form.reset();
         SetRandomSource(std::move(previous));
     }
