@@ -11,6 +11,10 @@
 #include <QAccessible>
 #include <QTest>
 
+// What is to be heard comes at the end of the handler or from the next
+// turn of the event loop: a missing announcement fails in moments.
+constexpr int Soon = 2000;
+
 namespace {
 
 // 12 + 30 = 42 and 47 / 5 = 9 remainder 2, with the right result on choice
@@ -112,7 +116,7 @@ void TestAnnouncements::announcerIsSilentAndUnfocusable()
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(announcer);
     QVERIFY(a);
     QCOMPARE(a->role(), QAccessible::Notification);
-    QTRY_COMPARE(a->text(QAccessible::Name), QStringLiteral("Quanto fa 12 pi\u00f9 30?"));
+    QTRY_COMPARE_WITH_TIMEOUT(a->text(QAccessible::Name), QStringLiteral("Quanto fa 12 pi\u00f9 30?"), Soon);
     // It draws nothing: the window looks the same with it shown or not.
     QVERIFY(announcer->isVisible());
     const QImage shown = f->grab().toImage();
@@ -132,7 +136,7 @@ void TestAnnouncements::problemOnceTheWindowIsActive()
     QCoreApplication::processEvents();
     QVERIFY(heard.said.isEmpty()); // posed, but no window to speak in yet
     QVERIFY(f.ShowActive());
-    QTRY_COMPARE(heard.said, QStringList{QStringLiteral("Quanto fa 12 pi\u00f9 30?")});
+    QTRY_COMPARE_WITH_TIMEOUT(heard.said, QStringList{QStringLiteral("Quanto fa 12 pi\u00f9 30?")}, Soon);
     QTest::qWait(20);
     QCOMPARE(heard.said.size(), 1);
 }
@@ -172,7 +176,7 @@ void TestAnnouncements::verdicts()
     ScriptedForm f(draws);
     Heard heard(Announcer(f.form.get()));
     QVERIFY(f.ShowActive());
-    QTRY_COMPARE(heard.said.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(heard.said.size(), 1, Soon);
     heard.said.clear();
     Select(f.form.get(), choice, how);
     QCOMPARE(heard.said, expected);
@@ -186,7 +190,7 @@ void TestAnnouncements::scoreAndNewProblem()
     ScriptedForm f(Sum(3));
     Heard heard(Announcer(f.form.get()));
     QVERIFY(f.ShowActive());
-    QTRY_COMPARE(heard.said.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(heard.said.size(), 1, Soon);
     Select(f.form.get(), 3, How::AltDigit);
     Select(f.form.get(), 1, How::AltDigit);
     heard.said.clear();
@@ -219,7 +223,7 @@ void TestAnnouncements::f2SaysTheProblemAndTheChoices()
     ScriptedForm f(Division(2));
     Heard heard(Announcer(f.form.get()));
     QVERIFY(f.ShowActive());
-    QTRY_COMPARE(heard.said.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(heard.said.size(), 1, Soon);
     heard.said.clear();
     f->EdOperatore->SetText(op.toStdString());
     QTest::keyClick(f->EdprimoOperando, Qt::Key_F2);
@@ -239,7 +243,7 @@ void TestAnnouncements::nothingWhenAHandlerFails()
     ScriptedForm f(Sum(3));
     Heard heard(Announcer(f.form.get()));
     QVERIFY(f.ShowActive());
-    QTRY_COMPARE(heard.said.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(heard.said.size(), 1, Soon);
     heard.said.clear();
     // A bad operand stops the choice: the error box speaks for itself.
     f->EdprimoOperando->SetText("abc");
@@ -261,7 +265,7 @@ void TestAnnouncements::lastTextOfAHandlerOnce()
     QVERIFY(f.ShowActive());
     auto* announcer = static_cast<TAnnouncer*>(Announcer(f.form.get()));
     Heard heard(announcer);
-    QTRY_COMPARE(heard.said.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(heard.said.size(), 1, Soon);
     heard.said.clear();
     Application->Guard([announcer] {
         announcer->Say("first");

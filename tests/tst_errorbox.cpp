@@ -37,6 +37,7 @@ private slots:
     void handlerStopsWhereItFailed();
     void otherFailuresToo();
     void markupIsShownAsText();
+    void aHookThatLeavesTheBoxUpDoesNotHang();
     void activeWindowIsActiveAgain();
     void failingCreateIsReportedBeforeTheWindowShows();
 };
@@ -111,6 +112,27 @@ void TestErrorBox::markupIsShownAsText()
     };
     Application->Guard([] { (void)StrToInt("<b>1</b>"); });
     QCOMPARE(format, QStringLiteral("plain"));
+}
+
+void TestErrorBox::aHookThatLeavesTheBoxUpDoesNotHang()
+{
+    BoxRecorder recorder;
+    int seen = 0;
+    TestApplication().MessageBoxHook = [&](QMessageBox&) { ++seen; };
+    // Were the box left up, this closes it so that the test fails, not hangs.
+    bool leftUp = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, qApp, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            leftUp = true;
+            box->done(QMessageBox::Ok);
+        }
+    });
+    watchdog.start(1000);
+    QVERIFY(!Application->Guard([] { (void)StrToInt("x"); }));
+    QCOMPARE(seen, 1);
+    QVERIFY(!leftUp);
 }
 
 void TestErrorBox::activeWindowIsActiveAgain()

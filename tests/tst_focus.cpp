@@ -43,6 +43,7 @@ private slots:
     void pressTakesTheFocusBeforeTheClick();
     void enterAndEscape();
     void continueEndsTheChoicesTabStop();
+    void aBoxLeftShowsNoSelection();
     void spacePressesAFocusedButton_data();
     void spacePressesAFocusedButton();
 };
@@ -244,6 +245,16 @@ void TestFocus::continueEndsTheChoicesTabStop()
     QCOMPARE(stops, (QStringList{"EdOperatore", "EdSecondoOperando", "MeRisultato", "BtRestart", "Button2",
                                  "EdPunteggio", "Button1", "BitBtn1", "EdprimoOperando", "EdOperatore",
                                  "EdSecondoOperando", "MeRisultato"}));
+}
+
+void TestFocus::aBoxLeftShowsNoSelection()
+{
+    ScriptedForm f(Draws());
+    QVERIFY(f.ShowActive());
+    QVERIFY(f->EdprimoOperando->hasSelectedText()); // as at start
+    QTest::keyClick(f->EdprimoOperando, Qt::Key_Tab);
+    QCOMPARE(FocusName(), QStringLiteral("EdOperatore"));
+    QVERIFY(!f->EdprimoOperando->hasSelectedText());
 }
 
 void TestFocus::spacePressesAFocusedButton_data()
