@@ -156,6 +156,9 @@ void TestFocus::arrowOntoAChoiceDoesNotSelectIt()
     QVERIFY(f->RadioButton3->Checked());
     QVERIFY(!f->RadioButton4->Checked());
     QCOMPARE(f.State().Errate(), 0);
+    // Having the focus does not make it a tab stop: only the selected one is.
+    QCOMPARE(f->RadioButton4->focusPolicy() & Qt::TabFocus, 0);
+    QVERIFY(f->RadioButton3->focusPolicy() & Qt::TabFocus);
     // Space selects the focused choice, which is then judged.
     QTest::keyClick(f->RadioButton4, Qt::Key_Space);
     QVERIFY(f->RadioButton4->Checked());

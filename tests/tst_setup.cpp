@@ -22,6 +22,7 @@ private slots:
     void restartResetsTheBoardNotTheScore();
     void restartButtonPosesANewProblem();
     void clearingChoicesRaisesNothing();
+    void choicesStayExclusiveAfterContinue();
     void restartThatFailsLeavesWhatItWrote();
     void seededOnceAtStart();
     void theClockSeedDiffersFromRunToRun();
@@ -174,6 +175,20 @@ void TestSetup::clearingChoicesRaisesNothing()
     f->BtRestartClick(nullptr);
     QCOMPARE(clicks, 1);
     QVERIFY(!f->RadioButton4->Checked());
+}
+
+void TestSetup::choicesStayExclusiveAfterContinue()
+{
+    BoxRecorder boxes;
+    ScriptedForm f({12, 30, 0, 2, 4, 0, 19, 47, 5, 3, 1, 4, 9, 14});
+    f->Show();
+    QTest::mouseClick(f->RadioButton2, Qt::LeftButton);
+    QTest::mouseClick(f->BtRestart, Qt::LeftButton); // clears the marks
+    QTest::mouseClick(f->RadioButton1, Qt::LeftButton);
+    QTest::mouseClick(f->RadioButton3, Qt::LeftButton);
+    QVERIFY(f->RadioButton3->Checked());
+    QVERIFY(!f->RadioButton1->Checked() && !f->RadioButton2->Checked() && !f->RadioButton4->Checked());
+    QVERIFY(boxes.boxes.empty());
 }
 
 void TestSetup::restartThatFailsLeavesWhatItWrote()

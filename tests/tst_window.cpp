@@ -57,6 +57,7 @@ private slots:
     void initialFocusSelectsTheFirstOperand();
     void frameClickDoesNothing();
     void scrollBarsWhenSmaller();
+    void backgroundIsTheButtonFace();
 };
 
 void TestWindow::window()
@@ -270,6 +271,22 @@ void TestWindow::scrollBarsWhenSmaller()
     QTRY_VERIFY(scroller->horizontalScrollBar()->isVisible() && scroller->verticalScrollBar()->isVisible());
     QCOMPARE(f->EdSecondoOperando->geometry(), Designed("EdSecondoOperando"));
     QCOMPARE(f->Button1->geometry(), Designed("Button1"));
+}
+
+void TestWindow::backgroundIsTheButtonFace()
+{
+    // A palette whose button face differs from its window colour tells the
+    // two apart.
+    const QPalette system = QApplication::palette();
+    QPalette palette = system;
+    palette.setColor(QPalette::Button, QColor(10, 120, 200));
+    QApplication::setPalette(palette);
+    {
+        ScriptedForm f({47, 5, 3, 1, 4, 9, 14});
+        QCOMPARE(f->ClientArea()->palette().color(QPalette::Window), QColor(10, 120, 200));
+        QVERIFY(f->ClientArea()->autoFillBackground());
+    }
+    QApplication::setPalette(system);
 }
 
 QTEST_MAIN(TestWindow)
