@@ -58,6 +58,7 @@ private slots:
     void frameClickDoesNothing();
     void scrollBarsWhenSmaller();
     void backgroundIsTheButtonFace();
+    void glyphIsClearWhereItIsOlive();
 };
 
 void TestWindow::window()
@@ -287,6 +288,19 @@ void TestWindow::backgroundIsTheButtonFace()
         QVERIFY(f->ClientArea()->autoFillBackground());
     }
     QApplication::setPalette(system);
+}
+
+void TestWindow::glyphIsClearWhereItIsOlive()
+{
+    ScriptedForm f({47, 5, 3, 1, 4, 9, 14});
+    // Normal and while pressed: the bottom-left pixel's colour shows the
+    // button through, the sign itself does not.
+    for (QIcon::Mode mode : {QIcon::Normal, QIcon::Active}) {
+        const QImage glyph = f->BitBtn1->icon().pixmap(QSize(16, 16), mode).toImage();
+        QCOMPARE(glyph.size(), QSize(16, 16));
+        QCOMPARE(qAlpha(glyph.pixel(0, 15)), 0);
+        QCOMPARE(qAlpha(glyph.pixel(8, 8)), 255);
+    }
 }
 
 QTEST_MAIN(TestWindow)
