@@ -15,6 +15,7 @@ import re
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 BUILD, SLOW = sys.argv[1], float(sys.argv[2])
@@ -111,7 +112,8 @@ def fast_tests():
 
 def tests(suite):
     """Runs the suite two at a time, quickest first, and stops at the first
-    failure: (killed, seconds to the kill or to the end, the failing test)."""
+    failure, a failing check in a test's output counting at once:
+    (killed, seconds to the kill or to the end, the failing test)."""
     t0 = time.monotonic()
     waiting = sorted(suite, key=lambda t: t["seconds"])
     running = []
@@ -119,29 +121,35 @@ def tests(suite):
     while (waiting or running) and not killed_by:
         while waiting and len(running) < 2:
             t = waiting.pop(0)
-            p = subprocess.Popen(t["command"], env=t["env"], cwd=t["cwd"], stdout=subprocess.PIPE,
+            log = tempfile.TemporaryFile(mode="w+")
+            p = subprocess.Popen(t["command"], env=t["env"], cwd=t["cwd"], stdout=log,
                                  stderr=subprocess.STDOUT, text=True, start_new_session=True)
-            running.append((t, p, time.monotonic()))
+            running.append((t, p, time.monotonic(), log))
         time.sleep(0.02)
         for entry in list(running):
-            t, p, started = entry
+            t, p, started, log = entry
+            log.seek(0)
+            output = log.read()
             if p.poll() is None:
-                if time.monotonic() - started > 2 * SLOW:
+                if not t["pass"] and ("FAIL!  :" in output or "QFATAL" in output):
+                    killed_by = t["name"]
+                elif time.monotonic() - started > 2 * SLOW:
                     killed_by = t["name"] + " (timed out)"
                 continue
             running.remove(entry)
-            output = p.stdout.read()
+            log.close()
             t["seconds"] = time.monotonic() - started
             ok = re.search(t["pass"], output) is not None if t["pass"] else p.returncode == 0
             if not ok:
                 killed_by = t["name"]
                 break
-    for _, p, _ in running:
+    for _, p, _, log in running:
         try:
             os.killpg(p.pid, signal.SIGKILL)
         except ProcessLookupError:
             pass
         p.wait()
+        log.close()
     return bool(killed_by), time.monotonic() - t0, killed_by
 
 
