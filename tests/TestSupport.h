@@ -107,7 +107,8 @@ struct ShownBox {
 };
 
 // Boxes that keep coming (each one bringing the next) would keep a test
-// busy for ever: past a score of them in one test, the test process stops.
+// busy for ever: past a score of unexpected ones in one test, the test
+// process stops.
 inline void StopWhenBoxesKeepComing(const QMessageBox& box)
 {
     static QByteArray test;
@@ -162,10 +163,12 @@ inline TApplication& TestApplication()
 
 class BoxRecorder {
 public:
-    BoxRecorder()
+    // A test that means to see many boxes says how many at most.
+    explicit BoxRecorder(int atMost = 20)
     {
-        TestApplication().MessageBoxHook = [this](QMessageBox& box) {
-            StopWhenBoxesKeepComing(box);
+        TestApplication().MessageBoxHook = [this, atMost](QMessageBox& box) {
+            if (static_cast<int>(boxes.size()) >= atMost)
+                qFatal("error boxes keep coming, the last: %s", qPrintable(box.text()));
             const bool mainShown = Application->MainForm() && Application->MainForm()->isVisible();
             boxes.push_back({box.windowTitle(), box.text(), box.icon(),
                              static_cast<int>(box.buttons().size()),

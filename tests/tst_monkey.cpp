@@ -306,7 +306,7 @@ void Monkey::Check(long step)
 void Monkey::Run()
 {
     auto previous = SetRandomSource(std::make_unique<SeededRandom>(seed_ + 1));
-    boxes_ = std::make_unique<BoxRecorder>();
+    boxes_ = std::make_unique<BoxRecorder>(std::numeric_limits<int>::max());
     form_ = std::make_unique<TfmContolesto>();
     Instrument();
     form_->DoCreate();
