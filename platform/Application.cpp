@@ -56,8 +56,12 @@ TApplication::~TApplication()
 
 void TApplication::AdoptForm(TForm* form)
 {
-    if (!mainForm_)
-        mainForm_ = form;
+    if (mainForm_)
+        return;
+    mainForm_ = form;
+    // The application carries the main window's icon: its error box and the
+    // desktop's task switcher show it.
+    QApplication::setWindowIcon(form->windowIcon());
 }
 
 int TApplication::Run()

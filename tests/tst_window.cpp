@@ -59,6 +59,7 @@ private slots:
     void scrollBarsWhenSmaller();
     void backgroundIsTheButtonFace();
     void glyphIsClearWhereItIsOlive();
+    void theApplicationCarriesTheIcon();
 };
 
 void TestWindow::window()
@@ -301,6 +302,19 @@ void TestWindow::glyphIsClearWhereItIsOlive()
         QCOMPARE(qAlpha(glyph.pixel(0, 15)), 0);
         QCOMPARE(qAlpha(glyph.pixel(8, 8)), 255);
     }
+}
+
+void TestWindow::theApplicationCarriesTheIcon()
+{
+    // Created as the program creates its main window (last here: the
+    // application object keeps it until the end).
+    auto previous = SetRandomSource(std::make_unique<ScriptedRandom>(std::vector<int>{47, 5, 3, 1, 4, 9, 14}));
+    TfmContolesto* form = nullptr;
+    Application->CreateForm(form);
+    SetRandomSource(std::move(previous));
+    QCOMPARE(Application->MainForm(), form);
+    QVERIFY(!QApplication::windowIcon().isNull());
+    QCOMPARE(QApplication::windowIcon().cacheKey(), form->windowIcon().cacheKey());
 }
 
 QTEST_MAIN(TestWindow)
