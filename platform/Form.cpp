@@ -130,8 +130,7 @@ void TForm::Show()
         outerFitted_ = true;
         const QMargins frame = windowHandle()->frameMargins();
         if (!frame.isNull() && !designedBounds_.isNull())
-            resize(designedBounds_.width() - frame.left() - frame.right(),
-                   designedBounds_.height() - frame.top() - frame.bottom());
+            KeepOuterSize(QSize(frame.left() + frame.right(), frame.top() + frame.bottom()));
     }
 }
 
@@ -162,7 +161,11 @@ void TForm::FitOuterBounds()
     if (frame.size() == inner.size())
         return;
     outerFitted_ = true;
-    resize(designedBounds_.width() - (frame.width() - inner.width()),
-           designedBounds_.height() - (frame.height() - inner.height()));
+    KeepOuterSize(frame.size() - inner.size());
     move(designedBounds_.topLeft());
+}
+
+void TForm::KeepOuterSize(const QSize& frame)
+{
+    resize(designedBounds_.size() - frame);
 }

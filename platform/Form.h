@@ -53,6 +53,9 @@ protected:
 
 private:
     void FitOuterBounds();
+    // Sizes the client so that with a frame of this extent the window keeps
+    // its designed outer size.
+    void KeepOuterSize(const QSize& frame);
 
     QScrollArea* scroll_ = nullptr;
     QWidget* client_ = nullptr;
