@@ -99,7 +99,7 @@ def run(cmd, timeout=None):
 def fast_tests():
     """The fast tests as ctest knows them: name, command, environment, the
     output that makes them pass where the exit code does not."""
-    found = json.loads(run(["ctest", "--test-dir", BUILD, "-L", "fast", "--show-only=json-v1"]).stdout)
+    found = json.loads(run(["ctest", "--test-dir", BUILD, "-L", "fast", "--no-tests=error", "--show-only=json-v1"]).stdout)
     out = []
     for t in found["tests"]:
         props = {p["name"]: p["value"] for p in t.get("properties", [])}

@@ -3,6 +3,7 @@
 // The run-time helpers: the text <-> integer grammar, the extended-precision
 // division and rounding, the full-stop rule and the default title.
 
+#include "ExactExtended.h"
 #include "platform/Application.h"
 #include "platform/ExtendedMath.h"
 #include "platform/SysUtils.h"
@@ -22,6 +23,7 @@ private slots:
     void roundTripsEveryNotation();
     void intToStr();
     void divideExtendedMatchesX87();
+    void percentMatchesX87();
     void roundExtendedProduct_data();
     void roundExtendedProduct();
     void fullStop_data();
@@ -129,22 +131,45 @@ void TestConversions::intToStr()
 
 void TestConversions::divideExtendedMatchesX87()
 {
-    if (std::numeric_limits<long double>::digits != 64)
-        QSKIP("needs an 80-bit long double as the oracle");
-    // The oracle: divide in the extended format, then store as a double.
-    auto oracle = [](int a, int b) {
-        volatile long double q = static_cast<long double>(a) / static_cast<long double>(b);
-        return static_cast<double>(q);
+    // The oracle: the exact quotient rounded to 64 bits, then to 53; where
+    // this host has the x87's 80-bit long double, that hardware as well.
+    auto check = [](int a, int b) {
+        const double q = DivideExtended(a, b);
+        QCOMPARE(q, exact::Quotient(a, b));
+        if constexpr (std::numeric_limits<long double>::digits == 64) {
+            volatile long double x87 = static_cast<long double>(a) / static_cast<long double>(b);
+            QCOMPARE(q, static_cast<double>(x87));
+        }
     };
     for (int b = 1; b <= 600; ++b)
-        for (int a = 0; a <= b; ++a)
-            QCOMPARE(DivideExtended(a, b), oracle(a, b));
+        for (int a = 0; a <= b; ++a) {
+            check(a, b);
+            if (QTest::currentTestFailed())
+                return;
+        }
     std::mt19937 gen(7);
     for (int i = 0; i < 200000; ++i) {
         const int b = static_cast<int>(gen() % 2147483647u) + 1;
         const int a = static_cast<int>(gen() % static_cast<unsigned>(b));
-        QCOMPARE(DivideExtended(a, b), oracle(a, b));
+        check(a, b);
+        if (QTest::currentTestFailed())
+            return;
     }
+}
+
+// The score's percentage of every share of up to 600 answers.
+void TestConversions::percentMatchesX87()
+{
+    for (int b = 1; b <= 600; ++b)
+        for (int a = 0; a <= b; ++a) {
+            const double share = DivideExtended(a, b);
+            const qint64 percent = RoundExtendedProduct(share, 100);
+            QCOMPARE(percent, qint64(exact::Percent(exact::Quotient(a, b))));
+            if constexpr (std::numeric_limits<long double>::digits == 64) {
+                volatile long double x87 = static_cast<long double>(share) * 100.0L;
+                QCOMPARE(percent, static_cast<qint64>(std::nearbyint(x87)));
+            }
+        }
 }
 
 void TestConversions::roundExtendedProduct_data()

@@ -80,7 +80,12 @@ fi
 pkgdir=$1
 deb=$(ls "$pkgdir"/contolesto_*.deb 2>/dev/null) || skip "no package in $pkgdir (package_build did not build one)"
 dbg=$(ls "$pkgdir"/contolesto-dbgsym_*.ddeb 2>/dev/null) || skip "no -dbgsym package in $pkgdir"
-[[ $EUID -eq 0 ]] || skip "needs root for a private mount namespace with overlays"
+if [[ $EUID -ne 0 ]]; then
+    # The namespace with overlays needs root: sudo, as the set-up installs.
+    command -v sudo >/dev/null || skip "needs root for a private mount namespace with overlays, and sudo is not installed"
+    sudo -n true 2>/dev/null || skip "needs root for a private mount namespace with overlays, and sudo asks for a password (run sudo -v first)"
+    exec sudo -n bash "$0" "$@"
+fi
 need unshare apt-get dpkg-deb readelf desktop-file-validate appstreamcli Xvfb xdotool
 unshare --mount --net --propagation private true 2>/dev/null || skip "this machine refuses a private mount and network namespace"
 
