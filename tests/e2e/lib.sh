@@ -15,6 +15,11 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# Put before a command started in the background: the kernel kills it when
+# this shell dies, even by SIGKILL, when no trap runs (what it starts in turn
+# is the business of contained.py, which every end-to-end test runs under).
+DIES_WITH_TEST=(setpriv --pdeathsig KILL --)
+
 # A test that cannot run here says why and ends as skipped (ctest's
 # SKIP_RETURN_CODE), not as passed.
 skip() { echo "SKIP: $*"; exit 77; }
@@ -49,7 +54,7 @@ designed() {
 start_xvfb() {
     need Xvfb xdotool
     local fifo; fifo=$(mktemp -u); mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    "${DIES_WITH_TEST[@]}" Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
     E2E_PIDS+=($!)
     local display; read -r -t 20 display <"$fifo" || fail "Xvfb did not start"
     rm -f "$fifo"
@@ -58,7 +63,7 @@ start_xvfb() {
 
 # Starts the program; sets APP_PID and WINDOW (its top-level window).
 start_program() {
-    "$1" &
+    "${DIES_WITH_TEST[@]}" "$1" &
     APP_PID=$!
     E2E_PIDS+=("$APP_PID")
     WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name '^Contolesto$' | head -n 1) \

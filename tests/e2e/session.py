@@ -64,12 +64,20 @@ def _die_with_test():
 
 
 def spawn(args, **kw):
-    """Starts a child in a process group of its own, killed with the test."""
+    """Starts a child in a process group of its own, killed with the test.
+    (What the child starts in turn is the business of tests/e2e/contained.py,
+    which every end-to-end test runs under.)"""
     kw.setdefault("stdout", subprocess.DEVNULL)
     kw.setdefault("stderr", subprocess.DEVNULL)
-    # A function run between fork and exec is unsafe beside other threads.
+    # A function run between fork and exec is unsafe beside other threads
+    # (the screen-reader test reads Orca's log in one): there setpriv sets the
+    # signal, and then runs the command in its own place.
     if threading.active_count() == 1:
         kw["preexec_fn"] = _die_with_test
+    elif shutil.which("setpriv"):
+        args = ["setpriv", "--pdeathsig", "KILL", "--", *args]
+    else:
+        fail("setpriv (util-linux) is missing: a child could outlive the test")
     p = subprocess.Popen(args, start_new_session=True, **kw)
     children.append(p)
     return p

@@ -31,7 +31,7 @@ echo "PASS: ESCI"
 
 # With a window manager the frame is part of the designed outer bounds.
 need openbox xprop xwininfo
-openbox --sm-disable >/dev/null 2>&1 &
+"${DIES_WITH_TEST[@]}" openbox --sm-disable >/dev/null 2>&1 &
 E2E_PIDS+=($!)
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 wait_until 10 "the window manager" wm_running

@@ -1,0 +1,102 @@
+#!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Contolesto developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Runs a test command so that every process it starts, and every process
+those start, dies with it however it ends: SIGKILL from ctest's time limit
+included, which no trap or handler of the test itself outlives.
+
+As root, in a process namespace of its own (unshare --pid --kill-child): when
+the namespace's first process dies the kernel kills all the others, the
+grandchildren that no parent-death signal reaches (the accessibility bus's
+dbus-daemon, started by at-spi-bus-launcher) included.
+
+Otherwise every process of the test carries a mark in its environment, and a
+watcher outside the test's process, woken when the test's last holder of a
+pipe is gone, kills whatever still carries the mark.
+
+usage: contained.py COMMAND...   (exits with the command's status)
+CONTOLESTO_CONTAIN=mark takes the second way as root too.
+"""
+
+import ctypes
+import os
+import signal
+import subprocess
+import sys
+import time
+
+MARK = "CONTOLESTO_TEST_MARK"
+ISOLATE = ["unshare", "--pid", "--fork", "--kill-child", "--mount-proc"]
+
+
+def marked(token):
+    """The processes whose environment carries the mark."""
+    needle = ("%s=%s" % (MARK, token)).encode() + b"\0"
+    found = []
+    for name in os.listdir("/proc"):
+        if not name.isdigit() or int(name) == os.getpid():
+            continue
+        try:
+            with open("/proc/%s/environ" % name, "rb") as f:
+                if needle in f.read() + b"\0":
+                    found.append(int(name))
+        except OSError:  # gone, or not ours
+            pass
+    return found
+
+
+def sweep(token):
+    """Kills every marked process until none is left; a dying parent may
+    still be starting one."""
+    quiet = 0
+    while quiet < 3:
+        left = marked(token)
+        quiet = 0 if left else quiet + 1
+        for pid in left:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        time.sleep(0.02)
+
+
+def watched(command):
+    token = "%d-%d" % (os.getpid(), time.monotonic_ns())
+    read_end, write_end = os.pipe()  # neither is inherited by the command
+    watcher = os.fork()
+    if watcher == 0:
+        # Outside the test's session, so that what ends the test leaves it.
+        os.setsid()
+        os.close(write_end)
+        signal.signal(signal.SIGINT, signal.SIG_IGN)
+        signal.signal(signal.SIGTERM, signal.SIG_IGN)
+        while os.read(read_end, 1):
+            pass
+        sweep(token)
+        os._exit(0)
+    os.close(read_end)
+    libc = ctypes.CDLL(None, use_errno=True)
+    child = subprocess.Popen(command, env=dict(os.environ, **{MARK: token}),
+                             preexec_fn=lambda: libc.prctl(1, signal.SIGKILL))  # PR_SET_PDEATHSIG
+    # A polite stop reaches the test, whose own clean-up runs first.
+    for sig in (signal.SIGTERM, signal.SIGINT):
+        signal.signal(sig, lambda s, _: child.send_signal(s))
+    while True:
+        try:
+            status = child.wait()
+            break
+        except InterruptedError:
+            continue
+    os.close(write_end)
+    os.waitpid(watcher, 0)
+    return status if status >= 0 else 128 - status
+
+
+def main(command):
+    if os.environ.get("CONTOLESTO_CONTAIN") != "mark" and os.geteuid() == 0 and subprocess.run(ISOLATE + ["true"], capture_output=True).returncode == 0:
+        os.execvp(ISOLATE[0], ISOLATE + ["--"] + command)
+    sys.exit(watched(command))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
