@@ -161,6 +161,30 @@ inline TApplication& TestApplication()
     return *app;
 }
 
+// Delivers every event posted so far and every one those post in turn, until
+// a round delivers no posted call. A report deferred to a zero-time timer (a
+// posted call) has then come, or it never will: no waiting on the clock.
+inline void DrainPostedEvents()
+{
+    struct CallCounter : QObject {
+        int calls = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            calls += e->type() == QEvent::MetaCall;
+            return false;
+        }
+    } counter;
+    QCoreApplication::instance()->installEventFilter(&counter);
+    for (int round = 0; round < 1000; ++round) {
+        counter.calls = 0;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        if (counter.calls == 0)
+            break;
+    }
+    QCoreApplication::instance()->removeEventFilter(&counter);
+}
+
 class BoxRecorder {
 public:
     // A test that means to see many boxes says how many at most.

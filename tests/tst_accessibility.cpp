@@ -123,7 +123,7 @@ void TestAccessibility::altDigitAfterABadOperand()
     QTest::keyClick(f->EdprimoOperando, Qt::Key_2, Qt::AltModifier);
     QTRY_VERIFY(!boxes.boxes.empty()); // a second box fails below, not after a wait
     QCOMPARE(boxes.boxes.size(), std::size_t(1));
-    QTest::qWait(20);
+    DrainPostedEvents();
     QCOMPARE(boxes.boxes.size(), std::size_t(1));
     QCOMPARE(boxes.boxes[0].text, QStringLiteral("'abc' is not a valid integer value."));
     QVERIFY(!f->RadioButton2->Checked());

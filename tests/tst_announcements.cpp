@@ -137,7 +137,7 @@ void TestAnnouncements::problemOnceTheWindowIsActive()
     QVERIFY(heard.said.isEmpty()); // posed, but no window to speak in yet
     QVERIFY(f.ShowActive());
     QTRY_COMPARE_WITH_TIMEOUT(heard.said, QStringList{QStringLiteral("Quanto fa 12 pi\u00f9 30?")}, Soon);
-    QTest::qWait(20);
+    DrainPostedEvents();
     QCOMPARE(heard.said.size(), 1);
 }
 
@@ -181,7 +181,7 @@ void TestAnnouncements::verdicts()
     Select(f.form.get(), choice, how);
     QCOMPARE(heard.said, expected);
     QCOMPARE(QApplication::focusWidget(), Choice(f.form.get(), choice));
-    QTest::qWait(20);
+    DrainPostedEvents();
     QCOMPARE(heard.said, expected);
 }
 
@@ -255,7 +255,7 @@ void TestAnnouncements::nothingWhenAHandlerFails()
     f->RadioButton4->SetCaption("x");
     QTest::keyClick(f.form.get(), Qt::Key_4, Qt::AltModifier);
     QCOMPARE(boxes.boxes.size(), std::size_t(2));
-    QTest::qWait(20);
+    DrainPostedEvents();
     QCOMPARE(heard.said, QStringList());
 }
 

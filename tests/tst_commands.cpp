@@ -256,7 +256,7 @@ void TestCommands::badOperand()
     Leave(f.form.get(), leave, target);
     QTRY_VERIFY(!boxes.boxes.empty()); // a second box fails below, not after a wait
     QCOMPARE(boxes.boxes.size(), std::size_t(1));
-    QTest::qWait(50); // and no second one
+    DrainPostedEvents(); // and no second one
     QCOMPARE(boxes.boxes.size(), std::size_t(1));
     QCOMPARE(boxes.boxes[0].text, "'" + typed + "' is not a valid integer value.");
     QCOMPARE(boxes.boxes[0].title, QString::fromStdString(Application->Title()));
@@ -299,7 +299,7 @@ void TestCommands::leavingTheWindowIsNoExit()
     f->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
     QCOMPARE(QApplication::focusWidget(), f->EdprimoOperando);
-    QTest::qWait(20);
+    DrainPostedEvents();
     QVERIFY(boxes.boxes.empty());
     QVERIFY(f->MemoHelp->Visible());
     QCOMPARE(f.State().PrimoOperando(), 12);
@@ -319,7 +319,7 @@ void TestCommands::contextMenuIsNoExit()
     QTRY_COMPARE(focusOuts.reasons, QList<Qt::FocusReason>{Qt::PopupFocusReason}); // the box was told it lost the focus
     QApplication::activePopupWidget()->close();
     QTRY_COMPARE(QApplication::focusWidget(), f->EdprimoOperando);
-    QTest::qWait(20);
+    DrainPostedEvents();
     QVERIFY(boxes.boxes.empty());
     QVERIFY(f->MemoHelp->Visible());
     QCOMPARE(f.State().PrimoOperando(), 12);
@@ -338,7 +338,7 @@ void TestCommands::closingWithABadOperandAsksNothing()
         QVERIFY(!f->isVisible());
     }
     // Closing and then destroying the window is no leaving of the box.
-    QTest::qWait(20);
+    DrainPostedEvents();
     QVERIFY(boxes.boxes.empty());
 }
 

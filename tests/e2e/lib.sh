@@ -28,10 +28,11 @@ need() {
     for tool; do command -v "$tool" >/dev/null || skip "$tool is not installed (bash scripts/dev.sh test installs it)"; done
 }
 
-# Runs a command every 50 ms until it succeeds; fails after SECONDS.
+# Runs a command every 50 ms until it succeeds; fails after SECONDS, times
+# CONTOLESTO_TIME_SCALE where the program runs slower (the sanitizers' 3).
 wait_until() { # seconds what command...
     local seconds=$1 what=$2; shift 2
-    local end=$((SECONDS + seconds))
+    local end=$((SECONDS + seconds * ${CONTOLESTO_TIME_SCALE:-1}))
     until "$@"; do
         ((SECONDS < end)) || fail "timed out waiting for $what"
         sleep 0.05

@@ -175,10 +175,16 @@ def pump():
         pass
 
 
+# Every wait is on a condition; its limit, only for a hang, is stretched
+# where the program runs slower (under the sanitizers the build sets 3).
+TIME_SCALE = float(os.environ.get("CONTOLESTO_TIME_SCALE", "1"))
+
+
 def wait_for(predicate, what, timeout=10.0, on_timeout=None):
     """Polls predicate until it gives a true value and returns that value; on
-    timeout calls on_timeout, or fails naming what was awaited."""
-    end = time.time() + timeout
+    timeout (times TIME_SCALE) calls on_timeout, or fails naming what was
+    awaited."""
+    end = time.time() + timeout * TIME_SCALE
     while True:
         # A crash fails at once, not when the wait runs out.
         if program is not None and program.poll() is not None:
@@ -351,7 +357,7 @@ def quit_by_esci(press):
     """ESCI ends the program at once, and well."""
     press("ESCI")
     try:
-        code = program.wait(timeout=5)
+        code = program.wait(timeout=5 * TIME_SCALE)
     except subprocess.TimeoutExpired:
         fail("ESCI did not end the program")
     if code != 0:
