@@ -72,7 +72,11 @@ void TRadioButton::focusInEvent(QFocusEvent* event)
 
 void TRadioButton::keyPressEvent(QKeyEvent* event)
 {
-    if (HandleArrowKey(this, event))
+    // An arrow with Shift, Ctrl or Alt moves the focus as the bare arrow
+    // does: Qt's own handling would select (and so judge) the next choice.
+    QKeyEvent bare(event->type(), event->key(), event->modifiers() & Qt::KeypadModifier, event->text(),
+                   event->isAutoRepeat(), static_cast<quint16>(event->count()));
+    if (HandleArrowKey(this, &bare))
         return;
     QRadioButton::keyPressEvent(event);
 }

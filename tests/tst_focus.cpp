@@ -38,6 +38,8 @@ private slots:
     void tabWalk();
     void arrows_data();
     void arrows();
+    void modifiedArrowsOnAChoice_data();
+    void modifiedArrowsOnAChoice();
     void arrowOntoAChoiceDoesNotSelectIt();
     void arrowsInBoxesStayThere();
     void pressTakesTheFocusBeforeTheClick();
@@ -143,6 +145,60 @@ void TestFocus::arrows()
     }
     QVERIFY(!f->RadioButton1->Checked() && !f->RadioButton2->Checked());
     QVERIFY(!f->RadioButton3->Checked() && !f->RadioButton4->Checked());
+}
+
+// Shift, Ctrl or Alt with an arrow on a choice does what the bare arrow
+// does: the focus moves in tab order, the frame included; nothing is
+// selected, nothing judged.
+void TestFocus::modifiedArrowsOnAChoice_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("selected"); // 0: none
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("previous"); // Left and Up
+    QTest::addColumn<QString>("next");     // Right and Down
+    const std::pair<const char*, Qt::KeyboardModifiers> modifiers[] = {
+        {"Shift", Qt::ShiftModifier},
+        {"Ctrl", Qt::ControlModifier},
+        {"Alt", Qt::AltModifier},
+        {"Shift+Ctrl", Qt::ShiftModifier | Qt::ControlModifier},
+        {"keypad", Qt::KeypadModifier}};
+    for (const auto& [name, mods] : modifiers) {
+        const int m = static_cast<int>(mods.toInt());
+        QTest::addRow("%s, choice 1, none selected", name) << 1 << 0 << m << "RadioGroup1" << "RadioButton2";
+        QTest::addRow("%s, selected choice 2", name) << 2 << 2 << m << "RadioButton1" << "RadioButton3";
+        QTest::addRow("%s, choice 3, choice 2 selected", name) << 3 << 2 << m << "RadioButton2" << "RadioButton4";
+        QTest::addRow("%s, choice 4, choice 1 selected", name) << 4 << 1 << m << "RadioButton3" << "MeRisultato";
+    }
+}
+
+void TestFocus::modifiedArrowsOnAChoice()
+{
+    QFETCH(int, from);
+    QFETCH(int, selected);
+    QFETCH(int, modifiers);
+    QFETCH(QString, previous);
+    QFETCH(QString, next);
+
+    ScriptedForm f(Draws());
+    QVERIFY(f.ShowActive());
+    if (selected)
+        QTest::mouseClick(Choice(f.form.get(), selected), Qt::LeftButton);
+    const int esatte = f.State().Esatte(), errate = f.State().Errate();
+    const String verdict = f->MeRisultato->Text();
+    TRadioButton* start = Choice(f.form.get(), from);
+    const std::pair<Qt::Key, QString> moves[] = {
+        {Qt::Key_Left, previous}, {Qt::Key_Up, previous}, {Qt::Key_Right, next}, {Qt::Key_Down, next}};
+    for (const auto& [key, target] : moves) {
+        start->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(start, key, Qt::KeyboardModifiers::fromInt(modifiers));
+        QCOMPARE(FocusName(), target);
+        for (int n = 1; n <= 4; ++n)
+            QCOMPARE(Choice(f.form.get(), n)->Checked(), n == selected);
+        QCOMPARE(f.State().Esatte(), esatte);
+        QCOMPARE(f.State().Errate(), errate);
+        QCOMPARE(f->MeRisultato->Text(), verdict);
+    }
 }
 
 void TestFocus::arrowOntoAChoiceDoesNotSelectIt()
