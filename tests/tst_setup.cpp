@@ -217,35 +217,43 @@ void TestSetup::restartThatFailsLeavesWhatItWrote()
 
 namespace {
 
-// Seeded draws that count how often the program asks for a seed.
-class SeedCounting final : public RandomSource {
+// Seeded draws that log, in order, each seeding ('S') and each draw ('d').
+class SeedLogging final : public RandomSource {
 public:
-    explicit SeedCounting(int& seeds) : seeds_(seeds) {}
-    int Next(int n) override { return draws_.Next(n); }
-    void SeedFromClock() override { ++seeds_; }
+    explicit SeedLogging(QString& log) : log_(log) {}
+    int Next(int n) override
+    {
+        log_ += QLatin1Char('d');
+        return draws_.Next(n);
+    }
+    void SeedFromClock() override { log_ += QLatin1Char('S'); }
 
 private:
-    int& seeds_;
+    QString& log_;
     SeededRandom draws_{7};
 };
 
 } // namespace
 
+// Seeded once, before the first problem is drawn, and never again: a draw
+// before the seed would show the same first problem at every start.
 void TestSetup::seededOnceAtStart()
 {
-    int seeds = 0;
-    auto previous = SetRandomSource(std::make_unique<SeedCounting>(seeds));
+    QString log;
+    auto previous = SetRandomSource(std::make_unique<SeedLogging>(log));
     {
         TfmContolesto form;
-        QCOMPARE(seeds, 0);
+        QCOMPARE(log, QString());
         form.DoCreate();
-        QCOMPARE(seeds, 1);
+        QVERIFY2(log.startsWith(QLatin1String("Sd")), qPrintable(log));
+        QCOMPARE(log.count(QLatin1Char('S')), 1);
         for (int i = 0; i < 5; ++i) {
             form.BtRestartClick(nullptr);
             form.RadioButton1->SetChecked(true);
             form.Button2Click(nullptr);
         }
-        QCOMPARE(seeds, 1);
+        QCOMPARE(log.count(QLatin1Char('S')), 1);
+        QVERIFY(log.count(QLatin1Char('d')) >= 6 * 4); // the problems were drawn from it
     }
     SetRandomSource(std::move(previous));
 }
