@@ -1,14 +1,18 @@
 // SPDX-FileCopyrightText: 2026 Contolesto developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A long random run of user actions on the real widgets (offscreen): presses
-// everywhere, typing into every box, Tab, arrows, Enter, "CONTINUA",
-// "PUNTEGGIO", "AIUTO". After every action what must always hold is checked
-// against a model kept from the handlers that ran.
+// everywhere, typing into every box, Tab, arrows (bare and with Shift, Ctrl or
+// Alt), Enter, Alt+1 to Alt+4, F2, "CONTINUA", "PUNTEGGIO", "AIUTO". The window
+// keeps the bindings it was built with; the run only wraps each of them to
+// see it run. After every action what must always hold is checked against a
+// model kept from the handlers that ran.
 //
 // CONTOLESTO_MONKEY_ACTIONS sets the number of actions of each run (100000);
 // CONTOLESTO_MONKEY_SEED replays a time-based run.
 
+#include "ExactExtended.h"
 #include "TestSupport.h"
+#include "tests/fuzz/ReferenceParse.h"
 
 #include <QTest>
 #include <chrono>
@@ -35,32 +39,23 @@ String ExpectedVerdict(int choice, int value, int risultato, const String& op, i
     return v;
 }
 
-// Extended division stored as a double, extended product, ties to even.
+// Extended division stored as a double, extended product, ties to even:
+// worked out exactly, the same on every host.
 int ExpectedPercent(double share)
 {
-    if constexpr (std::numeric_limits<long double>::digits == 64) {
-        volatile long double product = static_cast<long double>(share) * 100.0L;
-        return static_cast<int>(std::nearbyintl(product));
-    }
-    return -1;
+    return exact::Percent(share);
 }
 
 double ExpectedShare(int right, int total)
 {
-    if constexpr (std::numeric_limits<long double>::digits == 64) {
-        volatile long double q = static_cast<long double>(right) / static_cast<long double>(total);
-        return static_cast<double>(q);
-    }
-    return -1;
+    return exact::Quotient(right, total);
 }
 
+// Which texts are numbers: the reference grammar, not the program's own
+// conversion, so that a fault there shows as a box expected or unexpected.
 std::optional<int> Parse(const String& text)
 {
-    try {
-        return StrToInt(text);
-    } catch (const EConvertError&) {
-        return std::nullopt;
-    }
+    return reference::Parse(text);
 }
 
 String ConversionError(const String& text)
@@ -76,12 +71,12 @@ public:
 
 private:
     void Instrument();
-    void WatchExit(TEdit* box, int& (QuizStateProbe::*operand)(), void (TfmContolesto::*handler)(TObject*),
-                   bool hidesHelp);
+    void WatchExit(TEdit* box, int& (QuizStateProbe::*operand)(), bool hidesHelp);
     void Act();
     void Check(long step);
     QWidget* RandomControl();
     QString RandomText();
+    QStringList Screen();
 
     unsigned seed_;
     long actions_;
@@ -97,19 +92,16 @@ private:
     std::vector<String> expectedBoxes_;
     std::vector<String> problems_; // what went wrong in this step
     bool lastFailed_ = false;
-    long judged_ = 0, setups_ = 0, reports_ = 0, failures_ = 0;
+    long judged_ = 0, setups_ = 0, reports_ = 0, failures_ = 0, spoken_ = 0, shortcuts_ = 0;
 };
 
 void Monkey::Instrument()
 {
     TfmContolesto* f = form_.get();
     TRadioButton* choices[] = {f->RadioButton1, f->RadioButton2, f->RadioButton3, f->RadioButton4};
-    using Handler = void (TfmContolesto::*)(TObject*);
-    const Handler handlers[] = {&TfmContolesto::RadioButton1Click, &TfmContolesto::RadioButton2Click,
-                                &TfmContolesto::RadioButton3Click, &TfmContolesto::RadioButton4Click};
     for (int n = 1; n <= 4; ++n) {
         TRadioButton* choice = choices[n - 1];
-        choice->OnClick = [this, f, n, choice, handler = handlers[n - 1]](TObject* sender) {
+        choice->OnClick = [this, f, n, choice, real = choice->OnClick](TObject* sender) {
             QuizStateProbe p(*f);
             const String caption = choice->Caption();
             const String op = f->EdOperatore->Text();
@@ -120,7 +112,7 @@ void Monkey::Instrument()
             if (!value)
                 expectedBoxes_.push_back(ConversionError(caption));
             try {
-                (f->*handler)(sender);
+                real(sender);
             } catch (...) {
                 ++failures_;
                 if (value)
@@ -140,8 +132,8 @@ void Monkey::Instrument()
                 problems_.push_back("verdict '" + f->MeRisultato->Text() + "', expected '" + want + "'");
         };
     }
-    f->BtRestart->OnClick = [this, f](TObject* sender) {
-        f->BtRestartClick(sender);
+    f->BtRestart->OnClick = [this, f, real = f->BtRestart->OnClick](TObject* sender) {
+        real(sender);
         ++setups_;
         CheckInvariants(f);
         if (QTest::currentTestFailed())
@@ -149,11 +141,11 @@ void Monkey::Instrument()
         if (!f->MeRisultato->Text().empty() || !f->EdPunteggio->Text().empty())
             problems_.push_back("CONTINUA left a verdict or a score");
     };
-    f->Button2->OnClick = [this, f](TObject* sender) {
+    f->Button2->OnClick = [this, f, real = f->Button2->OnClick](TObject* sender) {
         const int total = esatte_ + errate_;
         if (total != 0)
             rapporto_ = ExpectedShare(esatte_, total);
-        f->Button2Click(sender);
+        real(sender);
         ++reports_;
         esatte_ = errate_ = 0;
         const String want = "PUNTEGGIO=" + std::to_string(ExpectedPercent(rapporto_)) + "%";
@@ -162,19 +154,18 @@ void Monkey::Instrument()
         if (QuizStateProbe(*f).Resto() != 0)
             problems_.push_back("a report left the remainder");
     };
-    f->BitBtn1->OnClick = [this, f](TObject* sender) {
-        f->BitBtn1Click(sender);
+    f->BitBtn1->OnClick = [this, real = f->BitBtn1->OnClick](TObject* sender) {
+        real(sender);
         helpVisible_ = true;
     };
-    WatchExit(f->EdprimoOperando, &QuizStateProbe::PrimoOperando, &TfmContolesto::EdprimoOperandoExit, true);
-    WatchExit(f->EdSecondoOperando, &QuizStateProbe::SecondoOperando, &TfmContolesto::EdSecondoOperandoExit, false);
+    WatchExit(f->EdprimoOperando, &QuizStateProbe::PrimoOperando, true);
+    WatchExit(f->EdSecondoOperando, &QuizStateProbe::SecondoOperando, false);
 }
 
-void Monkey::WatchExit(TEdit* box, int& (QuizStateProbe::*operand)(), void (TfmContolesto::*handler)(TObject*),
-                       bool hidesHelp)
+void Monkey::WatchExit(TEdit* box, int& (QuizStateProbe::*operand)(), bool hidesHelp)
 {
     TfmContolesto* f = form_.get();
-    box->OnExit = [=, this](TObject* sender) {
+    box->OnExit = [=, this, real = box->OnExit](TObject* sender) {
         QuizStateProbe p(*f);
         const String text = box->Text();
         const int before = (p.*operand)();
@@ -184,7 +175,7 @@ void Monkey::WatchExit(TEdit* box, int& (QuizStateProbe::*operand)(), void (TfmC
             ++failures_;
         }
         try {
-            (f->*handler)(sender);
+            real(sender);
         } catch (...) {
             if ((p.*operand)() != before)
                 problems_.push_back("a failed exit changed the operand");
@@ -255,15 +246,58 @@ void Monkey::Act()
         }
     } else {
         static const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
-            {Qt::Key_Tab, {}},    {Qt::Key_Backtab, Qt::ShiftModifier}, {Qt::Key_Left, {}},   {Qt::Key_Right, {}},
-            {Qt::Key_Up, {}},     {Qt::Key_Down, {}},                   {Qt::Key_Return, {}}, {Qt::Key_Space, {}},
-            {Qt::Key_Escape, {}}, {Qt::Key_Tab, {}}};
-        const auto& [key, modifiers] = keys[std::uniform_int_distribution<int>(0, 9)(gen_)];
+            {Qt::Key_Tab, {}},
+            {Qt::Key_Backtab, Qt::ShiftModifier},
+            {Qt::Key_Left, {}},
+            {Qt::Key_Right, {}},
+            {Qt::Key_Up, {}},
+            {Qt::Key_Down, {}},
+            {Qt::Key_Return, {}},
+            {Qt::Key_Space, {}},
+            {Qt::Key_Escape, {}},
+            {Qt::Key_Tab, {}},
+            {Qt::Key_1, Qt::AltModifier},
+            {Qt::Key_2, Qt::AltModifier},
+            {Qt::Key_3, Qt::AltModifier},
+            {Qt::Key_4, Qt::AltModifier},
+            {Qt::Key_F2, {}},
+            {Qt::Key_Down, Qt::ShiftModifier},
+            {Qt::Key_Up, Qt::ControlModifier},
+            {Qt::Key_Right, Qt::AltModifier},
+            {Qt::Key_Left, Qt::ShiftModifier}};
+        const auto& [key, modifiers] =
+            keys[std::uniform_int_distribution<int>(0, int(std::size(keys)) - 1)(gen_)];
         // Enter or Space on "ESCI" would end the run.
         if (focus == f->Button1 && (key == Qt::Key_Return || key == Qt::Key_Space))
             return;
+        if (key == Qt::Key_F2) {
+            // The screen reader is told; on screen nothing changes, the focus stays.
+            const QStringList before = Screen();
+            QTest::keyClick(focus, key, modifiers);
+            ++spoken_;
+            if (Screen() != before)
+                problems_.push_back("F2 changed the window: " + Screen().join('|').toStdString() + ", was "
+                                    + before.join('|').toStdString());
+            return;
+        }
+        const long judgedBefore = judged_;
         QTest::keyClick(focus, key, modifiers);
+        if (modifiers == Qt::AltModifier && key >= Qt::Key_1 && key <= Qt::Key_4 && judged_ > judgedBefore)
+            ++shortcuts_;
     }
+}
+
+// Everything the window shows, and where the focus is.
+QStringList Monkey::Screen()
+{
+    TfmContolesto* f = form_.get();
+    QStringList s{QString::fromStdString(f->EdprimoOperando->Text()), QString::fromStdString(f->EdOperatore->Text()),
+                  QString::fromStdString(f->EdSecondoOperando->Text()), QString::fromStdString(f->MeRisultato->Text()),
+                  QString::fromStdString(f->EdPunteggio->Text()), f->MemoHelp->Visible() ? "help" : "no help",
+                  QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "no focus"};
+    for (TRadioButton* c : {f->RadioButton1, f->RadioButton2, f->RadioButton3, f->RadioButton4})
+        s << QString::fromStdString(c->Caption()) + (c->Checked() ? "*" : "");
+    return s;
 }
 
 void Monkey::Check(long step)
@@ -271,8 +305,7 @@ void Monkey::Check(long step)
     TfmContolesto* f = form_.get();
     QuizStateProbe p(*f);
     // Deferred error boxes come up here.
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    DrainPostedEvents();
     std::vector<String> shown;
     for (const ShownBox& b : boxes_->boxes)
         shown.push_back(b.text.toStdString());
@@ -319,12 +352,14 @@ void Monkey::Run()
         if (QTest::currentTestFailed())
             break;
     }
-    qInfo("seed %u: %ld actions, %ld judged, %ld set-ups, %ld reports, %ld conversion errors", seed_, actions_, judged_,
-          setups_, reports_, failures_);
+    qInfo("seed %u: %ld actions, %ld judged (%ld by Alt+digit), %ld set-ups, %ld reports, %ld conversion errors, "
+          "%ld F2",
+          seed_, actions_, judged_, shortcuts_, setups_, reports_, failures_, spoken_);
     if (QTest::currentTestFailed())
         return;
     // The run reached every part of the program.
     QVERIFY(judged_ > actions_ / 50 && setups_ > actions_ / 100 && reports_ > actions_ / 100 && failures_ > 0);
+    QVERIFY(shortcuts_ > actions_ / 1000 && spoken_ > actions_ / 1000);
     form_.reset();
     boxes_.reset();
     SetRandomSource(std::move(previous));
@@ -344,8 +379,6 @@ private slots:
     void initTestCase()
     {
         TestApplication();
-        if (std::numeric_limits<long double>::digits != 64)
-            QSKIP("the score oracle needs an 80-bit long double");
     }
     void cleanupTestCase() { DropTestApplication(); }
     void fixedSeed() { Monkey(20261216u, Actions()).Run(); }

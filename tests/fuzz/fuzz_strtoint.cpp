@@ -6,6 +6,7 @@
 // accepted notation reads back as itself.
 
 #include "platform/SysUtils.h"
+#include "tests/fuzz/ReferenceParse.h"
 
 #include <charconv>
 #include <cstdint>
@@ -20,47 +21,6 @@ namespace {
 {
     __builtin_printf("broken: %s\n", what);
     std::abort();
-}
-
-// The grammar again, on top of std::from_chars.
-std::optional<int> Reference(const std::string& s)
-{
-    std::size_t i = s.find_first_not_of(' ');
-    if (i == std::string::npos)
-        return std::nullopt;
-    std::string rest = s.substr(i);
-    std::string digits;
-    bool hex = false;
-    for (const char* prefix : {"0x", "0X", "$", "x", "X"}) {
-        if (rest.rfind(prefix, 0) == 0) {
-            hex = true;
-            digits = rest.substr(std::strlen(prefix));
-            break;
-        }
-    }
-    if (hex) {
-        if (digits.empty() || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-            return std::nullopt;
-        const std::size_t first = digits.find_first_not_of('0');
-        const std::string significant = first == std::string::npos ? "0" : digits.substr(first);
-        if (significant.size() > 8)
-            return std::nullopt;
-        std::uint32_t v = 0;
-        std::from_chars(significant.data(), significant.data() + significant.size(), v, 16);
-        return static_cast<std::int32_t>(v);
-    }
-    const bool negative = !rest.empty() && rest[0] == '-';
-    if (!rest.empty() && (rest[0] == '+' || rest[0] == '-'))
-        rest = rest.substr(1);
-    if (rest.empty() || rest.find_first_not_of("0123456789") != std::string::npos)
-        return std::nullopt;
-    if (negative)
-        rest = "-" + rest;
-    std::int32_t v = 0;
-    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), v, 10);
-    if (error != std::errc() || end != rest.data() + rest.size())
-        return std::nullopt;
-    return v;
 }
 
 std::optional<int> Converted(const std::string& s)
@@ -90,7 +50,7 @@ std::string Hex(std::uint32_t v, bool upper)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    if (Converted(text) != Reference(text))
+    if (Converted(text) != reference::Parse(text))
         Broken("disagrees with the reference");
 
     if (size >= 4) {
