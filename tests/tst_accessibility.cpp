@@ -29,7 +29,6 @@ private slots:
     void choicesAreNamedByTheirNumber();
     void altDigitSelectsAChoice();
     void altDigitLeavesABoxFirst();
-    void altDigitAfterABadOperand();
 };
 
 void TestAccessibility::names_data()
@@ -37,20 +36,30 @@ void TestAccessibility::names_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QAccessible::Role>("role");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("described");
-    QTest::newRow("title") << "Label2" << QAccessible::StaticText << "CONTOLESTO" << false;
-    QTest::newRow("hint") << "Label3" << QAccessible::StaticText << "Risoluzione consigliata: 1024*768" << false;
-    QTest::newRow("first operand") << "EdprimoOperando" << QAccessible::EditableText << "Primo operando" << true;
-    QTest::newRow("operator") << "EdOperatore" << QAccessible::EditableText << "Operatore" << true;
-    QTest::newRow("second operand") << "EdSecondoOperando" << QAccessible::EditableText << "Secondo operando" << true;
-    QTest::newRow("verdict") << "MeRisultato" << QAccessible::EditableText << "Esito" << true;
-    QTest::newRow("score") << "EdPunteggio" << QAccessible::EditableText << "Punteggio" << true;
-    QTest::newRow("help") << "MemoHelp" << QAccessible::EditableText << "Aiuto" << true;
-    QTest::newRow("CONTINUA") << "BtRestart" << QAccessible::Button << "CONTINUA" << true;
-    QTest::newRow("PUNTEGGIO") << "Button2" << QAccessible::Button << "PUNTEGGIO" << true;
-    QTest::newRow("ESCI") << "Button1" << QAccessible::Button << "ESCI" << true;
-    QTest::newRow("AIUTO, no padding") << "BitBtn1" << QAccessible::Button << "AIUTO" << true;
-    QTest::newRow("frame") << "RadioGroup1" << QAccessible::Border << "Risposte" << false;
+    QTest::addColumn<QString>("description"); // what a screen reader reads after the name
+    QTest::newRow("title") << "Label2" << QAccessible::StaticText << "CONTOLESTO" << QString();
+    QTest::newRow("hint") << "Label3" << QAccessible::StaticText << "Risoluzione consigliata: 1024*768" << QString();
+    QTest::newRow("first operand") << "EdprimoOperando" << QAccessible::EditableText << "Primo operando"
+        << QStringLiteral("Il primo numero del problema");
+    QTest::newRow("operator") << "EdOperatore" << QAccessible::EditableText << "Operatore"
+        << QStringLiteral("L'operazione: + - * oppure /");
+    QTest::newRow("second operand") << "EdSecondoOperando" << QAccessible::EditableText << "Secondo operando"
+        << QStringLiteral("Il secondo numero del problema");
+    QTest::newRow("verdict") << "MeRisultato" << QAccessible::EditableText << "Esito"
+        << QStringLiteral("Dice se la risposta scelta \u00e8 esatta");
+    QTest::newRow("score") << "EdPunteggio" << QAccessible::EditableText << "Punteggio"
+        << QStringLiteral("La percentuale di risposte esatte");
+    QTest::newRow("help") << "MemoHelp" << QAccessible::EditableText << "Aiuto"
+        << QStringLiteral("Come si usa il programma");
+    QTest::newRow("CONTINUA") << "BtRestart" << QAccessible::Button << "CONTINUA"
+        << QStringLiteral("Propone un nuovo problema");
+    QTest::newRow("PUNTEGGIO") << "Button2" << QAccessible::Button << "PUNTEGGIO"
+        << QStringLiteral("Mostra la percentuale di risposte esatte");
+    QTest::newRow("ESCI") << "Button1" << QAccessible::Button << "ESCI"
+        << QStringLiteral("Chiude il programma");
+    QTest::newRow("AIUTO, no padding") << "BitBtn1" << QAccessible::Button << "AIUTO"
+        << QStringLiteral("Mostra l'aiuto");
+    QTest::newRow("frame") << "RadioGroup1" << QAccessible::Border << "Risposte" << QString();
 }
 
 void TestAccessibility::names()
@@ -58,13 +67,13 @@ void TestAccessibility::names()
     QFETCH(QString, control);
     QFETCH(QAccessible::Role, role);
     QFETCH(QString, name);
-    QFETCH(bool, described);
+    QFETCH(QString, description);
     ScriptedForm f(Draws());
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(Named(f.form.get(), control));
     QVERIFY(a);
     QCOMPARE(a->role(), role);
     QCOMPARE(a->text(QAccessible::Name), name);
-    QCOMPARE(!a->text(QAccessible::Description).isEmpty(), described);
+    QCOMPARE(a->text(QAccessible::Description), description);
 }
 
 void TestAccessibility::choicesAreNamedByTheirNumber()
@@ -110,25 +119,9 @@ void TestAccessibility::altDigitLeavesABoxFirst()
     f->EdprimoOperando->SetText("55");
     QTest::keyClick(f->EdprimoOperando, Qt::Key_2, Qt::AltModifier);
     QCOMPARE(f.State().PrimoOperando(), 55);
+    QVERIFY(!f->MemoHelp->Visible()); // the first box's exit ran whole, before the judging
     QVERIFY(f->RadioButton2->Checked());
     QCOMPARE(f.State().Errate(), 1);
-}
-
-void TestAccessibility::altDigitAfterABadOperand()
-{
-    BoxRecorder boxes;
-    ScriptedForm f(Draws());
-    QVERIFY(f.ShowActive());
-    f->EdprimoOperando->SetText("abc");
-    QTest::keyClick(f->EdprimoOperando, Qt::Key_2, Qt::AltModifier);
-    QTRY_VERIFY(!boxes.boxes.empty()); // a second box fails below, not after a wait
-    QCOMPARE(boxes.boxes.size(), std::size_t(1));
-    DrainPostedEvents();
-    QCOMPARE(boxes.boxes.size(), std::size_t(1));
-    QCOMPARE(boxes.boxes[0].text, QStringLiteral("'abc' is not a valid integer value."));
-    QVERIFY(!f->RadioButton2->Checked());
-    QCOMPARE(f.State().Errate(), 0);
-    QTRY_COMPARE(QApplication::focusWidget(), f->EdprimoOperando);
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -33,7 +33,7 @@ protected:
     }
 };
 
-enum class Action { Press, Tab, Backtab, TypeInHelp };
+enum class Action { Press, Tab, Backtab, TypeInHelp, AltDigit };
 
 // Moves the focus on from where it is, as the user would.
 void Leave(TfmContolesto* f, Action action, const QString& target)
@@ -51,6 +51,10 @@ void Leave(TfmContolesto* f, Action action, const QString& target)
     case Action::TypeInHelp:
         QTest::mouseClick(f->MemoHelp->viewport(), Qt::LeftButton);
         QTest::keyClicks(f->MemoHelp, "xyz");
+        break;
+    case Action::AltDigit: // the digit of the target choice
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(Qt::Key_0 + target.right(1).toInt()),
+                        Qt::AltModifier);
         break;
     }
 }
@@ -224,6 +228,8 @@ void TestCommands::badOperand_data()
     QTest::newRow("letters, press CONTINUA") << "EdprimoOperando" << "abc" << Action::Press << "BtRestart";
     QTest::newRow("letters, press ESCI") << "EdprimoOperando" << "abc" << Action::Press << "Button1";
     QTest::newRow("letters, press a choice") << "EdprimoOperando" << "12a" << Action::Press << "RadioButton2";
+    QTest::newRow("letters, Alt+2") << "EdprimoOperando" << "abc" << Action::AltDigit << "RadioButton2";
+    QTest::newRow("empty, Alt+2") << "EdSecondoOperando" << "" << Action::AltDigit << "RadioButton2";
     QTest::newRow("letters, into the other operand") << "EdprimoOperando" << "x" << Action::Press << "EdSecondoOperando";
     QTest::newRow("empty, Tab") << "EdSecondoOperando" << "" << Action::Tab << "";
     QTest::newRow("empty, press PUNTEGGIO") << "EdSecondoOperando" << "" << Action::Press << "Button2";
@@ -259,7 +265,7 @@ void TestCommands::badOperand()
     DrainPostedEvents(); // and no second one
     QCOMPARE(boxes.boxes.size(), std::size_t(1));
     QCOMPARE(boxes.boxes[0].text, "'" + typed + "' is not a valid integer value.");
-    QCOMPARE(boxes.boxes[0].title, QString::fromStdString(Application->Title()));
+    QCOMPARE(boxes.boxes[0].title, QStringLiteral("tst_commands")); // the program's file name
     QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
 
     // The operand keeps its value, the box the user's text; the first box's

@@ -316,32 +316,41 @@ void TestFocus::aBoxLeftShowsNoSelection()
     QVERIFY(!f->EdprimoOperando->hasSelectedText());
 }
 
+// What the four commands change, as one text: the operator, the score, the
+// window, the help.
+QString Seen(TfmContolesto* f)
+{
+    return QStringList{QString::fromStdString(f->EdOperatore->Text()), QString::fromStdString(f->EdPunteggio->Text()),
+                       f->isVisible() ? "shown" : "closed", f->MemoHelp->Visible() ? "help" : "no help"}
+        .join('|');
+}
+
 void TestFocus::spacePressesAFocusedButton_data()
 {
     QTest::addColumn<QString>("button");
-    QTest::newRow("CONTINUA") << "BtRestart";
-    QTest::newRow("PUNTEGGIO") << "Button2";
-    QTest::newRow("ESCI") << "Button1";
-    QTest::newRow("AIUTO") << "BitBtn1";
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("seen"); // after the key; before it: "+||shown|no help"
+    for (const auto& [name, key] : {std::pair{"Space", Qt::Key_Space}, std::pair{"Enter", Qt::Key_Return}}) {
+        QTest::addRow("CONTINUA, %s", name) << "BtRestart" << int(key) << "/||shown|no help";
+        QTest::addRow("PUNTEGGIO, %s", name) << "Button2" << int(key) << "+|PUNTEGGIO=0%|shown|no help";
+        QTest::addRow("ESCI, %s", name) << "Button1" << int(key) << "+||closed|no help";
+        QTest::addRow("AIUTO, %s", name) << "BitBtn1" << int(key) << "+||shown|help";
+    }
 }
 
 void TestFocus::spacePressesAFocusedButton()
 {
     QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(QString, seen);
     ScriptedForm f(Draws());
     QVERIFY(f.ShowActive());
     QWidget* b = Named(f.form.get(), button);
     QVERIFY(b);
     b->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(b, Qt::Key_Space);
-    if (button == "BtRestart")
-        QCOMPARE(f->EdOperatore->Text(), String("/"));
-    else if (button == "Button2")
-        QCOMPARE(f->EdPunteggio->Text(), String("PUNTEGGIO=0%"));
-    else if (button == "Button1")
-        QVERIFY(!f->isVisible());
-    else
-        QVERIFY(f->MemoHelp->Visible());
+    QCOMPARE(Seen(f.form.get()), QStringLiteral("+||shown|no help"));
+    QTest::keyClick(b, static_cast<Qt::Key>(key));
+    QCOMPARE(Seen(f.form.get()), seen);
 }
 
 QTEST_MAIN(TestFocus)

@@ -61,7 +61,6 @@ private slots:
     void reclickingTheSelectedChoiceCountsNothing();
     void pressAnywhereInTheChoiceSelectsIt();
     void continueKeepsTheCounts();
-    void reportThenSelectionShowsRemainderZero();
 };
 
 void TestJudging::verdicts_data()
@@ -127,6 +126,8 @@ void TestJudging::verdicts()
     Choice(f.form.get(), choice)->SetChecked(true);
 
     QCOMPARE(Verdict(f.form.get()), verdict);
+    // The widget shows the whole verdict, written once, on one line.
+    QCOMPARE(f->MeRisultato->toPlainText(), verdict);
     QVERIFY(!Verdict(f.form.get()).contains('\n'));
     QVERIFY(!f->MemoHelp->Visible());
     const bool right = choice == position;
@@ -278,22 +279,6 @@ void TestJudging::continueKeepsTheCounts()
     QCOMPARE(f.State().Errate(), 1);
     QTest::mouseClick(f->Button2, Qt::LeftButton);
     QCOMPARE(f->EdPunteggio->Text(), String("PUNTEGGIO=67%"));
-}
-
-void TestJudging::reportThenSelectionShowsRemainderZero()
-{
-    ScriptedForm f(Draws(Div, 4));
-    f->Show();
-    QTest::mouseClick(f->RadioButton1, Qt::LeftButton);
-    QCOMPARE(Verdict(f.form.get()), "ERRATO!" + S + "RISPOSTA ESATTA=9" + S + "RESTO=2");
-    // The widget shows the whole verdict, written once.
-    QCOMPARE(f->MeRisultato->toPlainText(), "ERRATO!" + S + "RISPOSTA ESATTA=9" + S + "RESTO=2");
-    QTest::mouseClick(f->Button2, Qt::LeftButton);
-    QCOMPARE(f->EdPunteggio->Text(), String("PUNTEGGIO=0%"));
-    QTest::mouseClick(f->RadioButton4, Qt::LeftButton);
-    QCOMPARE(Verdict(f.form.get()), "ESATTO!" + S + "Resto=0");
-    QTest::mouseClick(f->RadioButton2, Qt::LeftButton);
-    QCOMPARE(Verdict(f.form.get()), "ERRATO!" + S + "RISPOSTA ESATTA=9" + S + "RESTO=0");
 }
 
 QTEST_MAIN(TestJudging)

@@ -53,7 +53,7 @@ private slots:
     void controls();
     void stackingIsCreationOrder();
     void textsAtStart();
-    void tabOrder();
+    void tabStops();
     void initialFocusSelectsTheFirstOperand();
     void frameClickDoesNothing();
     void scrollBarsWhenSmaller();
@@ -75,8 +75,7 @@ void TestWindow::window()
     QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
     // No window manager here: the window itself has the designed outer bounds.
     QCOMPARE(f->frameGeometry(), Designed("fmContolesto"));
-    QCOMPARE(f->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
-    QCOMPARE(f->ClientArea()->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
+    // Its colours: backgroundIsTheButtonFace, with a palette that tells them apart.
     QCOMPARE(QFontInfo(f->font()).pixelSize(), 19);
     QVERIFY(f->windowFlags() & Qt::WindowMinMaxButtonsHint);
 }
@@ -128,8 +127,7 @@ void TestWindow::controls()
     QWidget* w = Named(f.form.get(), name);
     QVERIFY(w);
     if (name.startsWith("Label")) {
-        QCOMPARE(w->pos(), bounds.topLeft());
-        QVERIFY(w->width() >= w->sizeHint().width()); // the caption is never cut
+        QCOMPARE(w->pos(), bounds.topLeft()); // sized to its caption (tst_fit: at every scale)
     } else {
         QCOMPARE(w->geometry(), bounds);
     }
@@ -200,16 +198,11 @@ void TestWindow::textsAtStart()
     }
 }
 
-void TestWindow::tabOrder()
+void TestWindow::tabStops()
 {
     ScriptedForm f({47, 5, 3, 1, 4, 9, 14});
-    QStringList order;
-    for (QWidget* w : f->TabOrder())
-        order << w->objectName();
-    QCOMPARE(order, (QStringList{"EdprimoOperando", "EdOperatore", "EdSecondoOperando", "RadioGroup1",
-                                 "RadioButton1", "RadioButton2", "RadioButton3", "RadioButton4", "MeRisultato",
-                                 "BtRestart", "Button2", "EdPunteggio", "Button1", "BitBtn1", "MemoHelp"}));
-    // Which of them Tab stops at: the frame never, a choice only while selected.
+    // The order itself is walked with the keys in tst_focus (tabWalk, arrows).
+    // Which controls Tab stops at: the frame never, a choice only while selected.
     QCOMPARE(f->RadioGroup1->focusPolicy() & Qt::TabFocus, 0);
     QCOMPARE(f->RadioButton1->focusPolicy() & Qt::TabFocus, 0);
     f->RadioButton1->SetChecked(true);
