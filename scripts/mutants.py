@@ -2,7 +2,8 @@
 # SPDX-FileCopyrightText: 2026 Contolesto developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Deletes one statement at a time from the given C++ files, rebuilds what the
-change touches, runs the fast tests and reports every mutant that survives or
+change touches, runs the fast tests (and the tests labelled "mutants:FILE")
+and reports every mutant that survives or
 that takes too long to be killed. Each file is restored after its mutant, and
 on any exit.
 
@@ -96,17 +97,22 @@ def run(cmd, timeout=None):
     return subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=timeout)
 
 
-def fast_tests():
-    """The fast tests as ctest knows them: name, command, environment, the
-    output that makes them pass where the exit code does not."""
-    found = json.loads(run(["ctest", "--test-dir", BUILD, "-L", "fast", "--no-tests=error", "--show-only=json-v1"]).stdout)
+def fast_tests(path=None):
+    """The fast tests as ctest knows them, and with a path the tests labelled
+    "mutants:PATH" too, which cover what the fast ones cannot (a window
+    manager's frame, Wayland): name, command, environment, the output that
+    makes them pass where the exit code does not."""
+    found = json.loads(run(["ctest", "--test-dir", BUILD, "--show-only=json-v1"]).stdout)
     out = []
     for t in found["tests"]:
         props = {p["name"]: p["value"] for p in t.get("properties", [])}
+        labels = props.get("LABELS", [])
+        if "fast" not in labels and ("mutants:" + str(path)) not in labels:
+            continue
         env = dict(os.environ, **dict(v.split("=", 1) for v in props.get("ENVIRONMENT", [])))
         out.append({"name": t["name"], "command": t["command"], "env": env,
                     "cwd": props.get("WORKING_DIRECTORY", BUILD),
-                    "pass": props.get("PASS_REGULAR_EXPRESSION", [None])[0], "seconds": 0.0})
+                    "pass": props.get("PASS_REGULAR_EXPRESSION", [None])[0], "seconds": 0.0, "labels": labels})
     return out
 
 
@@ -156,13 +162,16 @@ def tests(suite):
 def main():
     if run(["cmake", "--build", BUILD]).returncode:
         sys.exit("the unmutated tree does not build")
-    suite = fast_tests()
-    killed, seconds, by = tests(suite)
-    if killed:
-        sys.exit("the fast tests fail before any mutation: " + by)
-    print(f"fast tests pass unmutated in {seconds:.1f} s", flush=True)
     survivors = slow = total = stillborn = 0
     for path in FILES:
+        suite = fast_tests(path)
+        if not suite:
+            sys.exit("no fast test in " + BUILD)
+        killed, seconds, by = tests(suite)
+        if killed:
+            sys.exit("the tests fail before any mutation: " + by)
+        print(f"{path}: {', '.join(sorted(t['name'] for t in suite if 'fast' not in t['labels']))} beside the fast "
+              f"tests, which pass unmutated in {seconds:.1f} s", flush=True)
         original = open(path).read()
         try:
             for s, e in statements(original):

@@ -2,16 +2,18 @@
 # SPDX-FileCopyrightText: 2026 Contolesto developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Mutation testing: deletes one statement at a time from the program's code,
-# rebuilds only what the change touches, runs the fast tests, and prints each
-# mutant that survives or that takes longer than SLOW seconds to be killed.
-# usage: mutants.sh [FILE...]   (engine/ and shell/ by default; SLOW=30)
+# rebuilds only what the change touches, runs the fast tests (and those that
+# tests/CMakeLists.txt labels "mutants:FILE", such as the end-to-end tests of
+# the window's frame for platform/Form.cpp), and prints each mutant that
+# survives or that takes longer than SLOW seconds to be killed.
+# usage: mutants.sh [FILE...]   (engine/, shell/ and platform/ by default; SLOW=30)
 # Builds in build-mutants/, with the core as a shared library so that one
 # mutant relinks one library and no test. A deleted return that leaves a
 # function without a value does not compile, rather than run undefined.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 files=("$@")
-((${#files[@]})) || files=(engine/*.cpp shell/*.cpp)
+((${#files[@]})) || files=(engine/*.cpp shell/*.cpp platform/*.cpp)
 cmake -S . -B build-mutants -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCONTOLESTO_SHARED_CORE=ON \
     -DCONTOLESTO_BENCH=OFF -DCMAKE_LINK_DEPENDS_NO_SHARED=ON \
     -DCMAKE_CXX_FLAGS=-Werror=return-type >/dev/null
