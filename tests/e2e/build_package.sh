@@ -13,4 +13,11 @@ cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >"$build/cpack.log" 2
     || { cat "$build/cpack.log"; fail "cpack"; }
 deb=$(ls "$out"/contolesto_*.deb) || fail "no contolesto .deb in $out"
 dbg=$(ls "$out"/contolesto-dbgsym_*.ddeb) || fail "no contolesto-dbgsym .ddeb in $out"
-echo "built $(basename "$deb") and $(basename "$dbg")"
+# The -dbgsym package holds symbols whatever the build type (a Release
+# build without -g would give it an empty debug file).
+tree=$(mktemp -d); trap 'rm -rf "$tree"; cleanup' EXIT
+dpkg-deb -x "$dbg" "$tree"
+debug=$(find "$tree/usr/lib/debug" -name '*.debug' | head -n 1)
+[[ -n $debug ]] || fail "no debug file in $(basename "$dbg")"
+readelf -S "$debug" | grep -q '\.debug_info' || fail "the debug file in $(basename "$dbg") has no debug symbols"
+echo "built $(basename "$deb") and $(basename "$dbg"), with debug symbols"
