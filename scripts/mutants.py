@@ -170,8 +170,9 @@ def main():
         killed, seconds, by = tests(suite)
         if killed:
             sys.exit("the tests fail before any mutation: " + by)
-        print(f"{path}: {', '.join(sorted(t['name'] for t in suite if 'fast' not in t['labels']))} beside the fast "
-              f"tests, which pass unmutated in {seconds:.1f} s", flush=True)
+        extra = sorted(t["name"] for t in suite if "fast" not in t["labels"])
+        print(f"{path}: the fast tests{''.join(' and ' + name for name in extra)} pass unmutated in {seconds:.1f} s",
+              flush=True)
         original = open(path).read()
         try:
             for s, e in statements(original):

@@ -72,8 +72,11 @@ void TestFit::longestTextsFit()
         QVERIFY2(b->fontMetrics().horizontalAdvance(b->text()) + (b->icon().isNull() ? 0 : b->iconSize().width() + 4)
                          + 4 <= b->width(),
                  qPrintable(b->text()));
+    // A label takes the size of its caption; the caption must then still lie
+    // inside the window's client area, not run past its edge.
+    const QRect client(QPoint(0, 0), f->ClientArea()->size());
     for (QLabel* l : {static_cast<QLabel*>(f->Label2), static_cast<QLabel*>(f->Label3)})
-        QVERIFY(l->fontMetrics().horizontalAdvance(l->text()) <= l->width());
+        QVERIFY2(client.contains(l->geometry()), qPrintable(l->text()));
 }
 
 QTEST_MAIN(TestFit)
