@@ -297,7 +297,10 @@ def next_problem(press):
 
 # What the window must show.
 def result_of(a, op, b):
-    return {"+": (a + b, 0), "-": (a - b, 0), "*": (a * b, 0), "/": (a // b, a % b)}[op]
+    # Only the division divides: a product by 0 is a problem like any other.
+    if op == "/":
+        return a // b, a % b
+    return {"+": a + b, "-": a - b, "*": a * b}[op], 0
 
 
 def verdict(n, value, a, op, b, resto=None):
