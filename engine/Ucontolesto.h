@@ -3,6 +3,7 @@
 #pragma once
 // The quiz: one form with its controls, its quiz state and its handlers.
 
+#include "engine/Quiz.h"
 #include "platform/Button.h"
 #include "platform/Edit.h"
 #include "platform/Form.h"
@@ -46,29 +47,18 @@ public:
     // Builds the window and binds the handlers (shell).
     TfmContolesto();
 
+    // The quiz this window shows.
+    TQuiz Quiz;
+
 private:
-    friend class QuizStateProbe; // tests read the quiz state
-
-    // Draws the operands and the operator, shows them, and returns the
-    // operator's number (0 "+", 1 "-", 2 "*", 3 "/").
-    int PonProblema();
-    // Works out the result, draws the wrong choices and deals all four.
-    void CalcolaEDistribuisci(int Operatore);
-    // Judges the selected choice. EtichettaResto is the remainder label after
-    // a right selection, or nullptr where that choice never adds one.
-    void GiudicaScelta(TRadioButton* Scelta, const String& VerdettoEsatto, const char* EtichettaResto);
-
-    int PrimoOperando = 0;
-    int SecondoOperando = 0;
-    int Risultato = 0;
-    int Posizione = 0;
-    int Alternativa1 = 0;
-    int Alternativa2 = 0;
-    int Alternativa3 = 0;
-    int Esatte = 0;
-    int Resto = 0;
-    int Errate = 0;
-    double Rapporto = 0.0;
+    // Writes the drawn problem to the three boxes at the top.
+    void MostraProblema();
+    // Empties the choices' captions and clears their marks.
+    void SvuotaScelte();
+    // Deals the quiz's four captions onto the choices.
+    void DistribuisciScelte();
+    // Judges choice n (1 to 4) and shows its verdict.
+    void GiudicaScelta(int n);
 };
 
 extern TfmContolesto* fmContolesto;

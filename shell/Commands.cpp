@@ -17,11 +17,11 @@ void TfmContolesto::Button1Click(TObject* /*Sender*/)
 
 void TfmContolesto::EdprimoOperandoExit(TObject* /*Sender*/)
 {
-    PrimoOperando = StrToInt(EdprimoOperando->Text());
+    Quiz.PrimoOperando = StrToInt(EdprimoOperando->Text());
     MemoHelp->SetVisible(false);
 }
 
 void TfmContolesto::EdSecondoOperandoExit(TObject* /*Sender*/)
 {
-    SecondoOperando = StrToInt(EdSecondoOperando->Text());
+    Quiz.SecondoOperando = StrToInt(EdSecondoOperando->Text());
 }

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Contolesto developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Judging a selected choice and reporting the score: the verdict texts byte
-// for byte, the counts, and the percentage with its extended rounding.
+// Judging a selected choice and reporting the score in the window: the
+// verdict in its panel, the help hidden, the counts, the error box.
 
 #include "TestSupport.h"
 
@@ -54,9 +54,6 @@ private slots:
     void theCaptionIsJudgedNotTheChoice();
     void captionThatIsNoNumber_data();
     void captionThatIsNoNumber();
-    void scoreReports_data();
-    void scoreReports();
-    void aSecondReportRepeatsTheShare();
     void wrongThenRightCountsOneOfEach();
     void reclickingTheSelectedChoiceCountsNothing();
     void pressAnywhereInTheChoiceSelectsIt();
@@ -73,37 +70,16 @@ void TestJudging::verdicts_data()
     QTest::addColumn<int>("choice");
     QTest::addColumn<QString>("verdict");
 
-    const QString wrong42 = "ERRATO!" + S + "RISPOSTA ESATTA=42";
+    // Every verdict text is the quiz's (tst_quiz); here the panel shows it
+    // whole, the choice's own caption is judged with the operator box's text
+    // at that moment, and a report by the window resets the remainder.
     const QString wrong9 = "ERRATO!" + S + "RISPOSTA ESATTA=9";
-    QTest::newRow("+ right on 3") << Add << 3 << Untouched << false << 3 << "ESATTO!";
     QTest::newRow("+ right on 1") << Add << 1 << Untouched << false << 1 << "    ESATTO!";
-    QTest::newRow("+ right on 4") << Add << 4 << Untouched << false << 4 << "ESATTO!";
-    QTest::newRow("+ wrong on 1") << Add << 3 << Untouched << false << 1 << wrong42;
-    QTest::newRow("+ wrong on 4") << Add << 3 << Untouched << false << 4 << wrong42;
-    QTest::newRow("/ right on 1: never a remainder") << Div << 1 << Untouched << false << 1 << "    ESATTO!";
-    QTest::newRow("/ right on 2") << Div << 2 << Untouched << false << 2 << "ESATTO!" + S + "RESTO=2";
-    QTest::newRow("/ right on 3") << Div << 3 << Untouched << false << 3 << "ESATTO!" + S + "RESTO=2";
     QTest::newRow("/ right on 4: mixed case") << Div << 4 << Untouched << false << 4 << "ESATTO!" + S + "Resto=2";
-    QTest::newRow("/ wrong on 1") << Div << 4 << Untouched << false << 1 << wrong9 + S + "RESTO=2";
     QTest::newRow("/ wrong on 2") << Div << 1 << Untouched << false << 2 << wrong9 + S + "RESTO=2";
-    QTest::newRow("/ wrong on 4: capitals") << Div << 1 << Untouched << false << 4 << wrong9 + S + "RESTO=2";
-    QTest::newRow("/ exact right on 2") << DivExact << 2 << Untouched << false << 2 << "ESATTO!" + S + "RESTO=0";
-    QTest::newRow("/ exact right on 4") << DivExact << 4 << Untouched << false << 4 << "ESATTO!" + S + "Resto=0";
-    QTest::newRow("/ exact wrong") << DivExact << 1 << Untouched << false << 3
-                                   << "ERRATO!" + S + "RISPOSTA ESATTA=5" + S + "RESTO=0";
     QTest::newRow("+ made / right on 3") << Add << 3 << "/" << false << 3 << "ESATTO!" + S + "RESTO=0";
-    QTest::newRow("+ made / right on 1") << Add << 1 << "/" << false << 1 << "    ESATTO!";
-    QTest::newRow("+ made / right on 4") << Add << 4 << "/" << false << 4 << "ESATTO!" + S + "Resto=0";
-    QTest::newRow("+ made / wrong") << Add << 3 << "/" << false << 1 << wrong42 + S + "RESTO=0";
-    QTest::newRow("/ made + right on 3") << Div << 3 << "+" << false << 3 << "ESATTO!";
     QTest::newRow("/ made + wrong") << Div << 3 << "+" << false << 1 << wrong9;
-    QTest::newRow("/ with a blank is not /") << Div << 2 << " /" << false << 1 << wrong9;
-    QTest::newRow("/ emptied, right on 2") << Div << 2 << QStringLiteral("") << false << 2 << "ESATTO!";
-    QTest::newRow("/ emptied, wrong") << Div << 2 << QStringLiteral("") << false << 4 << wrong9;
     QTest::newRow("after report, right on 4") << Div << 4 << Untouched << true << 4 << "ESATTO!" + S + "Resto=0";
-    QTest::newRow("after report, right on 2") << Div << 2 << Untouched << true << 2 << "ESATTO!" + S + "RESTO=0";
-    QTest::newRow("after report, right on 1") << Div << 1 << Untouched << true << 1 << "    ESATTO!";
-    QTest::newRow("after report, wrong") << Div << 4 << Untouched << true << 1 << wrong9 + S + "RESTO=0";
 }
 
 void TestJudging::verdicts()
@@ -174,53 +150,6 @@ void TestJudging::captionThatIsNoNumber()
     QCOMPARE(Verdict(f.form.get()), QStringLiteral("previous verdict"));
     QCOMPARE(f.State().Esatte(), 0);
     QCOMPARE(f.State().Errate(), 0);
-}
-
-void TestJudging::scoreReports_data()
-{
-    QTest::addColumn<int>("right");
-    QTest::addColumn<int>("wrong");
-    QTest::addColumn<QString>("score");
-    QTest::newRow("nothing yet") << 0 << 0 << "PUNTEGGIO=0%";
-    QTest::newRow("3 of 4") << 3 << 1 << "PUNTEGGIO=75%";
-    QTest::newRow("1 of 3") << 1 << 2 << "PUNTEGGIO=33%";
-    QTest::newRow("2 of 3") << 2 << 1 << "PUNTEGGIO=67%";
-    QTest::newRow("1 of 8, tie down to even") << 1 << 7 << "PUNTEGGIO=12%";
-    QTest::newRow("3 of 8, tie up to even") << 3 << 5 << "PUNTEGGIO=38%";
-    QTest::newRow("5 of 8, tie down to even") << 5 << 3 << "PUNTEGGIO=62%";
-    QTest::newRow("1 of 40, extended product") << 1 << 39 << "PUNTEGGIO=3%";
-    QTest::newRow("3 of 40, extended product") << 3 << 37 << "PUNTEGGIO=7%";
-    QTest::newRow("1 of 200") << 1 << 199 << "PUNTEGGIO=1%";
-    QTest::newRow("all wrong") << 0 << 5 << "PUNTEGGIO=0%";
-    QTest::newRow("all right") << 6 << 0 << "PUNTEGGIO=100%";
-    QTest::newRow("1 of 1") << 1 << 0 << "PUNTEGGIO=100%";
-}
-
-void TestJudging::scoreReports()
-{
-    QFETCH(int, right);
-    QFETCH(int, wrong);
-    QFETCH(QString, score);
-    ScriptedForm f(Draws(Div, 2));
-    f.State().Esatte() = right;
-    f.State().Errate() = wrong;
-    f->Button2Click(nullptr);
-    QCOMPARE(QString::fromStdString(f->EdPunteggio->Text()), score);
-    QCOMPARE(f.State().Esatte(), 0);
-    QCOMPARE(f.State().Errate(), 0);
-    QCOMPARE(f.State().Resto(), 0);
-}
-
-void TestJudging::aSecondReportRepeatsTheShare()
-{
-    ScriptedForm f(Draws(Add, 3));
-    f.State().Esatte() = 2;
-    f.State().Errate() = 1;
-    f->Button2Click(nullptr);
-    f->EdPunteggio->SetText("");
-    f->Button2Click(nullptr);
-    QCOMPARE(f->EdPunteggio->Text(), String("PUNTEGGIO=67%"));
-    QCOMPARE(f.State().Rapporto(), 2.0 / 3.0);
 }
 
 void TestJudging::wrongThenRightCountsOneOfEach()
