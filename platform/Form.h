@@ -33,7 +33,6 @@ public:
     // Tab order: controls in the order registered here. Tab stops are those
     // whose focus policy takes Tab; the arrow keys also visit the others.
     void AddToTabOrder(QWidget* control);
-    const std::vector<QWidget*>& TabOrder() const { return tabOrder_; }
     // Moves the focus to the previous or next control in tab order that can
     // take it, tab stop or not, wrapping round.
     void SelectNext(QWidget* from, bool forward);

@@ -5,7 +5,7 @@
 // application object with its error boxes recorded.
 
 #include "QuizSupport.h"
-#include "engine/Ucontolesto.h"
+#include "shell/Ucontolesto.h"
 #include "platform/Application.h"
 #include "platform/Random.h"
 

@@ -203,9 +203,15 @@ void TestWindow::textsAtStart()
 void TestWindow::tabOrder()
 {
     ScriptedForm f({47, 5, 3, 1, 4, 9, 14});
+    // The focus chain that Tab follows, over the controls that can take
+    // the focus (the labels cannot).
     QStringList order;
-    for (QWidget* w : f->TabOrder())
-        order << w->objectName();
+    QWidget* next = f->EdprimoOperando;
+    do {
+        if (next->parentWidget() == f->ClientArea() && !qobject_cast<QLabel*>(next))
+            order << next->objectName();
+        next = next->nextInFocusChain();
+    } while (next != f->EdprimoOperando);
     QCOMPARE(order, (QStringList{"EdprimoOperando", "EdOperatore", "EdSecondoOperando", "RadioGroup1",
                                  "RadioButton1", "RadioButton2", "RadioButton3", "RadioButton4", "MeRisultato",
                                  "BtRestart", "Button2", "EdPunteggio", "Button1", "BitBtn1", "MemoHelp"}));

@@ -1,7 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Contolesto developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The quiz: one form with its controls, its quiz state and its handlers.
+// The window: its seventeen controls as designed, the quiz it shows, and the
+// handlers bound to the controls' events. Each handler reads the widgets,
+// asks the quiz and writes what comes back.
 
 #include "engine/Quiz.h"
 #include "platform/Button.h"
@@ -18,10 +20,12 @@ public:
     TEdit* EdOperatore;
     TEdit* EdSecondoOperando;
     TRadioGroup* RadioGroup1;
-    TRadioButton* RadioButton1;
-    TRadioButton* RadioButton2;
-    TRadioButton* RadioButton3;
-    TRadioButton* RadioButton4;
+    // The four choices, one mechanism for all: Scelte[n - 1] is choice n.
+    TRadioButton* Scelte[4];
+    TRadioButton*& RadioButton1 = Scelte[0];
+    TRadioButton*& RadioButton2 = Scelte[1];
+    TRadioButton*& RadioButton3 = Scelte[2];
+    TRadioButton*& RadioButton4 = Scelte[3];
     TMemo* MeRisultato;
     TButton* BtRestart;
     TButton* Button2;
@@ -32,33 +36,33 @@ public:
     TBitBtn* BitBtn1;
     TMemo* MemoHelp;
 
-    void EdprimoOperandoExit(TObject* Sender);  // shell
+    void EdprimoOperandoExit(TObject* Sender);
     void FormCreate(TObject* Sender);
     void BtRestartClick(TObject* Sender);
     void RadioButton1Click(TObject* Sender);
     void RadioButton2Click(TObject* Sender);
     void RadioButton3Click(TObject* Sender);
     void RadioButton4Click(TObject* Sender);
-    void EdSecondoOperandoExit(TObject* Sender); // shell
+    void EdSecondoOperandoExit(TObject* Sender);
     void Button2Click(TObject* Sender);
-    void Button1Click(TObject* Sender);  // shell
-    void BitBtn1Click(TObject* Sender);  // shell
+    void Button1Click(TObject* Sender);
+    void BitBtn1Click(TObject* Sender);
 
-    // Builds the window and binds the handlers (shell).
+    // Builds the window and binds the handlers.
     TfmContolesto();
 
     // The quiz this window shows.
     TQuiz Quiz;
 
 private:
-    // Writes the drawn problem to the three boxes at the top.
-    void MostraProblema();
+    // Has the quiz draw a problem and shows it in the three boxes at the top.
+    void PonProblema();
     // Empties the choices' captions and clears their marks.
     void SvuotaScelte();
-    // Deals the quiz's four captions onto the choices.
-    void DistribuisciScelte();
-    // Judges choice n (1 to 4) and shows its verdict.
-    void GiudicaScelta(int n);
+    // Has the quiz work out the result and the wrong ones, and deals the
+    // four captions onto the choices.
+    void CalcolaEDistribuisci();
+    // Judges choice n (1 to 4), the one path of all four: reads its
+    // caption and the operator box, shows the verdict.
+    void Scegli(int n);
 };
-
-extern TfmContolesto* fmContolesto;
