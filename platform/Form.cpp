@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Form.h"
 
-#include "Application.h"
+#include "Guard.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -100,13 +100,13 @@ void TForm::AddShortcut(const QKeySequence& key, TNotifyEvent handler)
     auto* shortcut = new QShortcut(key, this);
     shortcut->setContext(Qt::WindowShortcut);
     QObject::connect(shortcut, &QShortcut::activated, this,
-                     [this, handler = std::move(handler)] { Application->Guard([this, &handler] { handler(this); }); });
+                     [this, handler = std::move(handler)] { EventGuard->Guard([this, &handler] { handler(this); }); });
 }
 
 void TForm::DoCreate()
 {
     if (OnCreate)
-        Application->Guard([this] { OnCreate(this); });
+        EventGuard->Guard([this] { OnCreate(this); });
 }
 
 void TForm::Show()
