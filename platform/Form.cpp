@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -93,6 +94,28 @@ void TForm::SelectNext(QWidget* from, bool forward)
             return;
         }
     }
+}
+
+bool HandleArrowKey(QWidget* widget, QKeyEvent* event)
+{
+    bool forward = false;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        forward = false;
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        forward = true;
+        break;
+    default:
+        return false;
+    }
+    if (event->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    if (auto* form = dynamic_cast<TForm*>(widget->window()))
+        form->SelectNext(widget, forward);
+    return true;
 }
 
 void TForm::AddShortcut(const QKeySequence& key, TNotifyEvent handler)

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <vector>
 
+class QKeyEvent;
 class QScrollArea;
 
 class TForm : public QWidget, public TObject {
@@ -62,3 +63,7 @@ private:
     QRect designedBounds_;
     bool outerFitted_ = false;
 };
+
+// Arrow keys on buttons and choices walk the form's tab order over every
+// control that can take the focus. True when the key was one of them.
+bool HandleArrowKey(QWidget* widget, QKeyEvent* event);
