@@ -50,6 +50,25 @@ private:
     std::mt19937 gen_;
 };
 
+enum Problem { Add, Div, DivExact };
+Q_DECLARE_METATYPE(Problem)
+
+// The draws that pose 12 + 30 = 42, 47 / 5 = 9 r 2 or 40 / 8 = 5 r 0 with the
+// right result on choice `position` and the wrong ones drawn as 47 43 62,
+// 14 19 24 and 6 7 8.
+inline std::vector<int> DrawsFor(Problem problem, int position)
+{
+    switch (problem) {
+    case Add:
+        return {12, 30, 0, position - 1, 4, 0, 19};
+    case Div:
+        return {47, 5, 3, position - 1, 4, 9, 14};
+    case DivExact:
+        break;
+    }
+    return {40, 8, 3, position - 1, 0, 1, 2};
+}
+
 // Everything that must hold after any set-up, in the quiz's own state.
 inline void CheckQuizInvariants(const TQuiz& q)
 {

@@ -12,23 +12,6 @@ namespace {
 const QString S(40, ' ');
 const QString Untouched; // null, unlike the emptied box's ""
 
-enum Problem { Add, Div, DivExact };
-
-// 12 + 30 = 42, 47 / 5 = 9 r 2, 40 / 8 = 5 r 0, with the right result on
-// choice `position` and the wrong ones drawn as 47 43 62, 14 19 24, 6 7 8.
-std::vector<int> Draws(Problem problem, int position)
-{
-    switch (problem) {
-    case Add:
-        return {12, 30, 0, position - 1, 4, 0, 19};
-    case Div:
-        return {47, 5, 3, position - 1, 4, 9, 14};
-    case DivExact:
-        break;
-    }
-    return {40, 8, 3, position - 1, 0, 1, 2};
-}
-
 TRadioButton* Choice(TfmContolesto* f, int n)
 {
     TRadioButton* choices[] = {f->RadioButton1, f->RadioButton2, f->RadioButton3, f->RadioButton4};
@@ -41,8 +24,6 @@ QString Verdict(TfmContolesto* f)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(Problem)
 
 class TestJudging : public QObject {
     Q_OBJECT
@@ -92,7 +73,7 @@ void TestJudging::verdicts()
     QFETCH(QString, verdict);
 
     BoxRecorder boxes;
-    ScriptedForm f(Draws(problem, position));
+    ScriptedForm f(DrawsFor(problem, position));
     if (!operatorBox.isNull())
         f->EdOperatore->SetText(operatorBox.toStdString());
     if (reportFirst)
@@ -113,7 +94,7 @@ void TestJudging::verdicts()
 
 void TestJudging::theCaptionIsJudgedNotTheChoice()
 {
-    ScriptedForm f(Draws(Add, 3));
+    ScriptedForm f(DrawsFor(Add, 3));
     f->RadioButton1->SetCaption("42");
     f->RadioButton3->SetCaption("$2A"); // 42 too, in another notation
     f->RadioButton1->SetChecked(true);
@@ -139,7 +120,7 @@ void TestJudging::captionThatIsNoNumber()
 {
     QFETCH(QString, caption);
     BoxRecorder boxes;
-    ScriptedForm f(Draws(Div, 2));
+    ScriptedForm f(DrawsFor(Div, 2));
     f->MeRisultato->SetText("previous verdict");
     f->MemoHelp->SetVisible(true);
     f->RadioButton3->SetCaption(caption.toStdString());
@@ -154,7 +135,7 @@ void TestJudging::captionThatIsNoNumber()
 
 void TestJudging::wrongThenRightCountsOneOfEach()
 {
-    ScriptedForm f(Draws(Add, 3));
+    ScriptedForm f(DrawsFor(Add, 3));
     f->Show();
     QTest::mouseClick(f->RadioButton1, Qt::LeftButton);
     QCOMPARE(Verdict(f.form.get()), "ERRATO!" + S + "RISPOSTA ESATTA=42");
@@ -169,7 +150,7 @@ void TestJudging::wrongThenRightCountsOneOfEach()
 
 void TestJudging::reclickingTheSelectedChoiceCountsNothing()
 {
-    ScriptedForm f(Draws(Add, 3));
+    ScriptedForm f(DrawsFor(Add, 3));
     f->Show();
     QTest::mouseClick(f->RadioButton3, Qt::LeftButton);
     f->MemoHelp->SetVisible(true);
@@ -185,7 +166,7 @@ void TestJudging::reclickingTheSelectedChoiceCountsNothing()
 
 void TestJudging::pressAnywhereInTheChoiceSelectsIt()
 {
-    ScriptedForm f(Draws(Add, 3));
+    ScriptedForm f(DrawsFor(Add, 3));
     f->Show();
     // The far right of the bounds, well past the caption.
     QTest::mouseClick(f->RadioButton2, Qt::LeftButton, {}, QPoint(110, 30));
@@ -195,7 +176,7 @@ void TestJudging::pressAnywhereInTheChoiceSelectsIt()
 
 void TestJudging::continueKeepsTheCounts()
 {
-    ScriptedForm f(Draws(Add, 3));
+    ScriptedForm f(DrawsFor(Add, 3));
     f.Script({47, 5, 3, 1, 4, 9, 14});
     f->Show();
     QTest::mouseClick(f->RadioButton3, Qt::LeftButton); // right
@@ -211,7 +192,7 @@ void TestJudging::continueKeepsTheCounts()
 
 void TestJudging::reportThenSelectionShowsRemainderZero()
 {
-    ScriptedForm f(Draws(Div, 4));
+    ScriptedForm f(DrawsFor(Div, 4));
     f->Show();
     QTest::mouseClick(f->RadioButton1, Qt::LeftButton);
     QCOMPARE(Verdict(f.form.get()), "ERRATO!" + S + "RISPOSTA ESATTA=9" + S + "RESTO=2");

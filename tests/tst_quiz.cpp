@@ -14,16 +14,16 @@ namespace {
 const String S(40, ' ');
 
 // Installs a random source for the life of a test and puts the previous back.
-class Draws {
+class InstalledRandom {
 public:
-    explicit Draws(std::unique_ptr<RandomSource> source) : previous_(SetRandomSource(std::move(source))) {}
-    explicit Draws(std::vector<int> script, std::shared_ptr<std::vector<int>> asked = {})
-        : Draws(std::make_unique<ScriptedRandom>(std::move(script), std::move(asked)))
+    explicit InstalledRandom(std::unique_ptr<RandomSource> source) : previous_(SetRandomSource(std::move(source))) {}
+    explicit InstalledRandom(std::vector<int> script, std::shared_ptr<std::vector<int>> asked = {})
+        : InstalledRandom(std::make_unique<ScriptedRandom>(std::move(script), std::move(asked)))
     {
     }
-    ~Draws() { SetRandomSource(std::move(previous_)); }
-    Draws(const Draws&) = delete;
-    Draws& operator=(const Draws&) = delete;
+    ~InstalledRandom() { SetRandomSource(std::move(previous_)); }
+    InstalledRandom(const InstalledRandom&) = delete;
+    InstalledRandom& operator=(const InstalledRandom&) = delete;
 
 private:
     std::unique_ptr<RandomSource> previous_;
@@ -32,29 +32,12 @@ private:
 // A problem posed from the script, as the window's set-ups pose it.
 TQuiz Posed(std::vector<int> script)
 {
-    Draws draws(std::move(script));
+    InstalledRandom draws(std::move(script));
     TQuiz quiz;
     quiz.Inizia();
     quiz.PonProblema();
     quiz.CalcolaEDistribuisci();
     return quiz;
-}
-
-enum Problem { Add, Div, DivExact };
-
-// 12 + 30 = 42, 47 / 5 = 9 r 2, 40 / 8 = 5 r 0, with the right result on
-// choice `position` and the wrong ones drawn as 47 43 62, 14 19 24, 6 7 8.
-std::vector<int> Script(Problem problem, int position)
-{
-    switch (problem) {
-    case Add:
-        return {12, 30, 0, position - 1, 4, 0, 19};
-    case Div:
-        return {47, 5, 3, position - 1, 4, 9, 14};
-    case DivExact:
-        break;
-    }
-    return {40, 8, 3, position - 1, 0, 1, 2};
 }
 
 String Caption(const TQuiz& quiz, int n)
@@ -63,8 +46,6 @@ String Caption(const TQuiz& quiz, int n)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(Problem)
 
 class TestQuiz : public QObject {
     Q_OBJECT
@@ -88,7 +69,7 @@ private slots:
 void TestQuiz::drawOrder()
 {
     auto asked = std::make_shared<std::vector<int>>();
-    Draws draws({12, 30, 0, 2, 4, 9, 14, 47, 5, 3, 1, 4, 4, 9, 1, 2, 3}, asked);
+    InstalledRandom draws({12, 30, 0, 2, 4, 9, 14, 47, 5, 3, 1, 4, 4, 9, 1, 2, 3}, asked);
     TQuiz quiz;
     quiz.Inizia();
     quiz.PonProblema();
@@ -148,7 +129,7 @@ void TestQuiz::edgeProblems()
         std::vector<int> script = draws;
         if (next)
             script.insert(script.begin(), {47, 5, 3, 0, 0, 1, 2});
-        Draws scripted(script);
+        InstalledRandom scripted(script);
         TQuiz quiz;
         quiz.Inizia();
         quiz.PonProblema();
@@ -173,7 +154,7 @@ void TestQuiz::edgeProblems()
 
 void TestQuiz::invariantsOverSeededSetups()
 {
-    Draws seeded(std::make_unique<SeededRandom>(20261216));
+    InstalledRandom seeded(std::make_unique<SeededRandom>(20261216));
     TQuiz quiz;
     quiz.Inizia();
     quiz.PonProblema();
@@ -211,7 +192,7 @@ private:
 void TestQuiz::seededOnceAtStart()
 {
     int seeds = 0;
-    Draws counting(std::make_unique<SeedCounting>(seeds));
+    InstalledRandom counting(std::make_unique<SeedCounting>(seeds));
     TQuiz quiz;
     QCOMPARE(seeds, 0);
     quiz.Inizia();
@@ -300,7 +281,7 @@ void TestQuiz::verdicts()
     QFETCH(int, choice);
     QFETCH(QString, verdict);
 
-    TQuiz quiz = Posed(Script(problem, position));
+    TQuiz quiz = Posed(DrawsFor(problem, position));
     const String shownOperator = operatorBox.isNull() ? String(quiz.TestoOperatore()) : operatorBox.toStdString();
     if (reportFirst)
         quiz.Punteggio();
@@ -316,7 +297,7 @@ void TestQuiz::verdicts()
 
 void TestQuiz::theCaptionIsJudgedNotTheChoice()
 {
-    TQuiz quiz = Posed(Script(Add, 3));
+    TQuiz quiz = Posed(DrawsFor(Add, 3));
     QCOMPARE(quiz.Giudica(1, "42", "+"), String("    ESATTO!"));
     QCOMPARE(quiz.Giudica(4, "41", "+"), "ERRATO!" + S + "RISPOSTA ESATTA=42");
     QCOMPARE(quiz.Giudica(3, "$2A", "+"), String("ESATTO!")); // 42 too, in another notation
@@ -335,7 +316,7 @@ void TestQuiz::captionThatIsNoNumber_data()
 void TestQuiz::captionThatIsNoNumber()
 {
     QFETCH(QString, caption);
-    TQuiz quiz = Posed(Script(Div, 2));
+    TQuiz quiz = Posed(DrawsFor(Div, 2));
     try {
         quiz.Giudica(3, caption.toStdString(), "/");
         QFAIL("judged a caption that is no number");
@@ -371,7 +352,7 @@ void TestQuiz::scoreReports()
     QFETCH(int, right);
     QFETCH(int, wrong);
     QFETCH(QString, score);
-    TQuiz quiz = Posed(Script(Div, 2));
+    TQuiz quiz = Posed(DrawsFor(Div, 2));
     quiz.Esatte = right;
     quiz.Errate = wrong;
     QCOMPARE(QString::fromStdString(quiz.Punteggio()), score);
@@ -382,7 +363,7 @@ void TestQuiz::scoreReports()
 
 void TestQuiz::aSecondReportRepeatsTheShare()
 {
-    TQuiz quiz = Posed(Script(Add, 3));
+    TQuiz quiz = Posed(DrawsFor(Add, 3));
     quiz.Esatte = 2;
     quiz.Errate = 1;
     QCOMPARE(quiz.Punteggio(), String("PUNTEGGIO=67%"));
