@@ -9,7 +9,14 @@
 #include "shell/Layout.h"
 #include "shell/Ucontolesto.h"
 
+// The images as C arrays: decoded straight from memory, with no image reader
+// to pick and none of the toolkit's image plugins to load.
+#include "shell/icons/aiuto-glyph.xpm"
+#include "shell/icons/contolesto.xpm"
+
+#include <QIcon>
 #include <QImage>
+#include <QPixmap>
 #include <stdexcept>
 #include <string>
 
@@ -91,7 +98,7 @@ TfmContolesto::TfmContolesto()
     SetBounds(WindowBounds.Left, WindowBounds.Top, WindowBounds.Width, WindowBounds.Height);
     SetColor(TColor::clBtnFace);
     SetFont(WindowFont);
-    setWindowIcon(QIcon(QStringLiteral(":/contolesto/contolesto.xpm")));
+    setWindowIcon(QIcon(QPixmap::fromImage(QImage(contolesto))));
 
     // In creation order, each of its kind at its place. Every control but
     // the labels is in the tab order, in that same order.
@@ -125,7 +132,7 @@ TfmContolesto::TfmContolesto()
     Button2->SetCaption("PUNTEGGIO");
     Button1->SetCaption("ESCI");
     BitBtn1->SetCaption(String(16, ' ') + "AIUTO");
-    BitBtn1->SetGlyph(QImage(QStringLiteral(":/contolesto/aiuto-glyph.xpm")), 2);
+    BitBtn1->SetGlyph(QImage(aiuto_glyph), 2);
     MemoHelp->SetLines({
         "Clicca sulla risposta che ritieni esatta.",
         "Su questa finestra ti verrà detto se la ",
