@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Accessibility.h"
 
-#include "Application.h"
+#include "Guard.h"
 #include "Edit.h"
 
 #include <QAccessible>
@@ -194,8 +194,8 @@ void TAnnouncer::Say(const String& text)
         scheduled_ = false;
         PresentWhenActive();
     };
-    if (Application)
-        Application->AtHandlerEnd(this, work);
+    if (EventGuard)
+        EventGuard->AtHandlerEnd(this, work);
     else
         work();
 }

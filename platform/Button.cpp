@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Button.h"
 
-#include "Application.h"
+#include "Guard.h"
 #include "Form.h"
 
 #include <QBitmap>
@@ -16,7 +16,7 @@ TButton::TButton(TForm* owner, const char* name) : QPushButton(owner->ClientArea
     setFocusPolicy(Qt::StrongFocus);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (OnClick)
-            Application->Guard([this] { OnClick(this); });
+            EventGuard->Guard([this] { OnClick(this); });
     });
 }
 

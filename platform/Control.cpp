@@ -2,10 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Control.h"
 
-#include "Form.h"
-
 #include <QApplication>
-#include <QKeyEvent>
 #include <QPalette>
 #include <QWidget>
 
@@ -52,26 +49,4 @@ void ApplyBackground(QWidget* widget, TColor color)
 void ApplyBounds(QWidget* widget, int left, int top, int width, int height)
 {
     widget->setGeometry(left, top, width, height);
-}
-
-bool HandleArrowKey(QWidget* widget, QKeyEvent* event)
-{
-    bool forward = false;
-    switch (event->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-        forward = false;
-        break;
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-        forward = true;
-        break;
-    default:
-        return false;
-    }
-    if (event->modifiers() & ~Qt::KeypadModifier)
-        return false;
-    if (auto* form = dynamic_cast<TForm*>(widget->window()))
-        form->SelectNext(widget, forward);
-    return true;
 }

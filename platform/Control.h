@@ -8,7 +8,6 @@
 #include <functional>
 
 class QWidget;
-class QKeyEvent;
 
 // The sender of an event.
 class TObject {
@@ -44,7 +43,3 @@ void ApplyFont(QWidget* widget, const TFont& font);
 void ApplyBackground(QWidget* widget, TColor color);
 
 void ApplyBounds(QWidget* widget, int left, int top, int width, int height);
-
-// Arrow keys on buttons and choices walk the form's tab order over every
-// control that can take the focus. True when the key was one of them.
-bool HandleArrowKey(QWidget* widget, QKeyEvent* event);

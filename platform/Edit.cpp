@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Edit.h"
 
-#include "Application.h"
+#include "Guard.h"
 #include "Form.h"
 
 #include <QFocusEvent>
@@ -54,7 +54,7 @@ void TEdit::focusOutEvent(QFocusEvent* event)
     default:
         break;
     }
-    if (!OnExit || Application->ReturningFocus())
+    if (!OnExit || EventGuard->ReturningFocus())
         return;
-    Application->GuardFocusChange([this] { OnExit(this); }, this);
+    EventGuard->GuardFocusChange([this] { OnExit(this); }, this);
 }

@@ -2,10 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Form.h"
 
-#include "Application.h"
+#include "Guard.h"
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -95,18 +96,40 @@ void TForm::SelectNext(QWidget* from, bool forward)
     }
 }
 
+bool HandleArrowKey(QWidget* widget, QKeyEvent* event)
+{
+    bool forward = false;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        forward = false;
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        forward = true;
+        break;
+    default:
+        return false;
+    }
+    if (event->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    if (auto* form = dynamic_cast<TForm*>(widget->window()))
+        form->SelectNext(widget, forward);
+    return true;
+}
+
 void TForm::AddShortcut(const QKeySequence& key, TNotifyEvent handler)
 {
     auto* shortcut = new QShortcut(key, this);
     shortcut->setContext(Qt::WindowShortcut);
     QObject::connect(shortcut, &QShortcut::activated, this,
-                     [this, handler = std::move(handler)] { Application->Guard([this, &handler] { handler(this); }); });
+                     [this, handler = std::move(handler)] { EventGuard->Guard([this, &handler] { handler(this); }); });
 }
 
 void TForm::DoCreate()
 {
     if (OnCreate)
-        Application->Guard([this] { OnCreate(this); });
+        EventGuard->Guard([this] { OnCreate(this); });
 }
 
 void TForm::Show()

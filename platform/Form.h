@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <vector>
 
+class QKeyEvent;
 class QScrollArea;
 
 class TForm : public QWidget, public TObject {
@@ -33,7 +34,6 @@ public:
     // Tab order: controls in the order registered here. Tab stops are those
     // whose focus policy takes Tab; the arrow keys also visit the others.
     void AddToTabOrder(QWidget* control);
-    const std::vector<QWidget*>& TabOrder() const { return tabOrder_; }
     // Moves the focus to the previous or next control in tab order that can
     // take it, tab stop or not, wrapping round.
     void SelectNext(QWidget* from, bool forward);
@@ -63,3 +63,7 @@ private:
     QRect designedBounds_;
     bool outerFitted_ = false;
 };
+
+// Arrow keys on buttons and choices walk the form's tab order over every
+// control that can take the focus. True when the key was one of them.
+bool HandleArrowKey(QWidget* widget, QKeyEvent* event);

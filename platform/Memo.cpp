@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Memo.h"
 
-#include "Application.h"
+#include "Guard.h"
 #include "Form.h"
 
 TMemo::TMemo(TForm* owner, const char* name) : QPlainTextEdit(owner->ClientArea())
@@ -27,8 +27,8 @@ void TMemo::SetText(const String& text)
     if (pending_)
         return;
     pending_ = true;
-    if (Application)
-        Application->AtHandlerEnd(this, [this] { Flush(); });
+    if (EventGuard)
+        EventGuard->AtHandlerEnd(this, [this] { Flush(); });
     else
         Flush();
 }

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RadioButton.h"
 
-#include "Application.h"
+#include "Guard.h"
 #include "Form.h"
 
 #include <QKeyEvent>
@@ -18,7 +18,7 @@ TRadioButton::TRadioButton(TForm* owner, const char* name) : QRadioButton(owner-
     connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
         SyncTabStops();
         if (checked && OnClick)
-            Application->Guard([this] { OnClick(this); });
+            EventGuard->Guard([this] { OnClick(this); });
     });
 }
 
@@ -50,7 +50,7 @@ void TRadioButton::SetShortcut(const QKeySequence& key)
     shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, this, [this] {
         setFocus(Qt::ShortcutFocusReason);
-        if (Application->FocusChangeFailed())
+        if (EventGuard->FocusChangeFailed())
             return; // as a press whose focus change failed: no selection
         if (!isChecked())
             setChecked(true);

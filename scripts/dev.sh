@@ -24,7 +24,7 @@ if [[ $mode == test ]]; then
     packages+=(xvfb xauth xdotool x11-utils imagemagick openbox
                dbus-daemon at-spi2-core python3-pyatspi orca weston qt6-wayland)
     # Fuzzing, the benchmarks, the package and its checkers.
-    packages+=(clang libclang-rt-14-dev libbenchmark-dev libx11-dev libxtst-dev
+    packages+=(clang libclang-rt-14-dev libbenchmark-dev libx11-dev libxtst-dev valgrind
                dpkg-dev file binutils desktop-file-utils appstream lintian reuse)
 fi
 missing=()

@@ -1,29 +1,57 @@
 // SPDX-FileCopyrightText: 2026 Contolesto developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window as designed: every control at its place, in creation order
-// (which is also the stacking order, bottom to top), with its font, colour,
-// text at start, tab order and event binding, and what a screen reader is
-// told after each event.
+// The main window as designed: every control of the layout table created by
+// its kind at its place, in creation order (which is also the stacking
+// order, bottom to top), with its font, colour, text at start, tab order and
+// event binding, and what a screen reader is told after each event.
 
-#include "engine/Ucontolesto.h"
 #include "platform/Accessibility.h"
 #include "shell/Layout.h"
+#include "shell/Ucontolesto.h"
 
-#include <QApplication>
+// The images as C arrays: decoded straight from memory, with no image reader
+// to pick and none of the toolkit's image plugins to load.
+#include "shell/icons/aiuto-glyph.xpm"
+#include "shell/icons/contolesto.xpm"
+
+#include <QIcon>
 #include <QImage>
+#include <QPixmap>
 #include <stdexcept>
 #include <string>
 
 namespace {
 
-using enum TControlKind;
-
-template <class TControl>
-TControl* Place(TControl* control)
+QWidget* Create(TForm* form, const TControlPlace& place)
 {
-    const TControlPlace& place = PlaceOf(control->objectName().toStdString());
-    ApplyFont(control, place.Font);
-    ApplyBounds(control, place.Left, place.Top, place.Width, place.Height);
+    switch (place.Kind) {
+    case TControlKind::Label:
+        return new TLabel(form, place.Name);
+    case TControlKind::Edit:
+        return new TEdit(form, place.Name);
+    case TControlKind::Frame:
+        return new TRadioGroup(form, place.Name);
+    case TControlKind::Choice:
+        return new TRadioButton(form, place.Name);
+    case TControlKind::Memo:
+        return new TMemo(form, place.Name);
+    case TControlKind::Button:
+        return new TButton(form, place.Name);
+    case TControlKind::GlyphButton:
+        break;
+    }
+    return new TBitBtn(form, place.Name);
+}
+
+// The control the table created under name; its field's type must be the
+// class of the row's kind.
+template <class TControl>
+TControl* Control(TForm* form, const std::string& name)
+{
+    auto* control = dynamic_cast<TControl*>(
+        form->ClientArea()->findChild<QWidget*>(QString::fromStdString(name), Qt::FindDirectChildrenOnly));
+    if (!control)
+        throw std::logic_error("the layout has no control " + name + " of that kind");
     return control;
 }
 
@@ -46,11 +74,8 @@ String Problem(const TfmContolesto& f)
 String Choices(const TfmContolesto& f)
 {
     String said;
-    int n = 0;
-    for (const TRadioButton* choice : {f.RadioButton1, f.RadioButton2, f.RadioButton3, f.RadioButton4}) {
-        ++n;
-        said += (n > 1 ? " Risposta " : "Risposta ") + IntToStr(n) + ": " + choice->Caption() + ".";
-    }
+    for (int n = 1; n <= 4; ++n)
+        said += (n > 1 ? " Risposta " : "Risposta ") + IntToStr(n) + ": " + f.Scelte[n - 1]->Caption() + ".";
     return said;
 }
 
@@ -66,38 +91,6 @@ TNotifyEvent Announcing(TNotifyEvent handler, TAnnouncer* announcer, std::functi
 
 } // namespace
 
-const TWindowBounds WindowBounds{60, 116, 795, 599};
-const TFont WindowFont{19};
-
-const TControlPlace WindowLayout[17] = {
-    // control             kind         left  top  width height  font
-    {"Label2",             Label,        200,  16, 233,  29, {24, false, TColor::clRed}},
-    {"Label3",             Label,        560,  16, 198,  16, {13}},
-    {"EdprimoOperando",    Edit,          32,  72, 209,  45, {32, true}},
-    {"EdOperatore",        Edit,         288,  72,  33,  45, {32}},
-    {"EdSecondoOperando",  Edit,         344,  72, 417,  45, {32}},
-    {"RadioGroup1",        Frame,         32, 144, 249, 241, {13}},
-    {"RadioButton1",       Choice,        56, 192, 113,  25, {32, true}},
-    {"RadioButton2",       Choice,        56, 240, 113,  33, {32, true}},
-    {"RadioButton3",       Choice,        56, 288, 113,  33, {32, true}},
-    {"RadioButton4",       Choice,        56, 336, 113,  33, {32, true}},
-    {"MeRisultato",        Memo,         344, 144, 417, 233, {24, false, TColor::clRed}},
-    {"BtRestart",          Button,        32, 392, 105,  65, WindowFont},
-    {"Button2",            Button,       160, 392, 121,  65, WindowFont},
-    {"EdPunteggio",        Edit,         344, 416, 409,  32, WindowFont},
-    {"Button1",            Button,        32, 488, 249,  41, WindowFont},
-    {"BitBtn1",            GlyphButton,  560,  40, 201,  25, {13}},
-    {"MemoHelp",           Memo,         344, 144, 417, 233, WindowFont},
-};
-
-const TControlPlace& PlaceOf(std::string_view name)
-{
-    for (const TControlPlace& place : WindowLayout)
-        if (name == place.Name)
-            return place;
-    throw std::logic_error("no control named " + std::string(name) + " in the layout");
-}
-
 TfmContolesto::TfmContolesto()
 {
     setObjectName(QStringLiteral("fmContolesto"));
@@ -105,37 +98,41 @@ TfmContolesto::TfmContolesto()
     SetBounds(WindowBounds.Left, WindowBounds.Top, WindowBounds.Width, WindowBounds.Height);
     SetColor(TColor::clBtnFace);
     SetFont(WindowFont);
-    setWindowIcon(QIcon(QStringLiteral(":/contolesto/contolesto.xpm")));
+    setWindowIcon(QIcon(QPixmap::fromImage(QImage(contolesto))));
 
-    // In creation order, each at its place in the layout.
-    Label2            = Place(new TLabel(this, "Label2"));
-    Label3            = Place(new TLabel(this, "Label3"));
-    EdprimoOperando   = Place(new TEdit(this, "EdprimoOperando"));
-    EdOperatore       = Place(new TEdit(this, "EdOperatore"));
-    EdSecondoOperando = Place(new TEdit(this, "EdSecondoOperando"));
-    RadioGroup1       = Place(new TRadioGroup(this, "RadioGroup1"));
-    RadioButton1      = Place(new TRadioButton(this, "RadioButton1"));
-    RadioButton2      = Place(new TRadioButton(this, "RadioButton2"));
-    RadioButton3      = Place(new TRadioButton(this, "RadioButton3"));
-    RadioButton4      = Place(new TRadioButton(this, "RadioButton4"));
-    MeRisultato       = Place(new TMemo(this, "MeRisultato"));
-    BtRestart         = Place(new TButton(this, "BtRestart"));
-    Button2           = Place(new TButton(this, "Button2"));
-    EdPunteggio       = Place(new TEdit(this, "EdPunteggio"));
-    Button1           = Place(new TButton(this, "Button1"));
-    BitBtn1           = Place(new TBitBtn(this, "BitBtn1"));
-    MemoHelp          = Place(new TMemo(this, "MemoHelp"));
+    // In creation order, each of its kind at its place. Every control but
+    // the labels is in the tab order, in that same order.
+    for (const TControlPlace& place : WindowLayout) {
+        QWidget* control = Create(this, place);
+        ApplyFont(control, place.Font);
+        ApplyBounds(control, place.Left, place.Top, place.Width, place.Height);
+        if (place.Kind != TControlKind::Label)
+            AddToTabOrder(control);
+    }
+    EdprimoOperando = Control<TEdit>(this, "EdprimoOperando");
+    EdOperatore = Control<TEdit>(this, "EdOperatore");
+    EdSecondoOperando = Control<TEdit>(this, "EdSecondoOperando");
+    RadioGroup1 = Control<TRadioGroup>(this, "RadioGroup1");
+    for (int n = 1; n <= 4; ++n)
+        Scelte[n - 1] = Control<TRadioButton>(this, "RadioButton" + std::to_string(n));
+    MeRisultato = Control<TMemo>(this, "MeRisultato");
+    BtRestart = Control<TButton>(this, "BtRestart");
+    Button2 = Control<TButton>(this, "Button2");
+    EdPunteggio = Control<TEdit>(this, "EdPunteggio");
+    Button1 = Control<TButton>(this, "Button1");
+    Label2 = Control<TLabel>(this, "Label2");
+    Label3 = Control<TLabel>(this, "Label3");
+    BitBtn1 = Control<TBitBtn>(this, "BitBtn1");
+    MemoHelp = Control<TMemo>(this, "MemoHelp");
 
     Label2->SetCaption("CONTOLESTO");
     Label3->SetCaption("Risoluzione consigliata: 1024*768");
     RadioGroup1->SetColor(TColor::clWhite);
-    for (TRadioButton* choice : {RadioButton1, RadioButton2, RadioButton3, RadioButton4})
-        ApplyBackground(choice, TColor::clWhite);
     BtRestart->SetCaption("CONTINUA");
     Button2->SetCaption("PUNTEGGIO");
     Button1->SetCaption("ESCI");
     BitBtn1->SetCaption(String(16, ' ') + "AIUTO");
-    BitBtn1->SetGlyph(QImage(QStringLiteral(":/contolesto/aiuto-glyph.xpm")), 2);
+    BitBtn1->SetGlyph(QImage(aiuto_glyph), 2);
     MemoHelp->SetLines({
         "Clicca sulla risposta che ritieni esatta.",
         "Su questa finestra ti verrà detto se la ",
@@ -153,10 +150,6 @@ TfmContolesto::TfmContolesto()
     Describe(EdOperatore, "Operatore", "L'operazione: + - * oppure /");
     Describe(EdSecondoOperando, "Secondo operando", "Il secondo numero del problema");
     Describe(RadioGroup1, "Risposte", "");
-    Describe(RadioButton1, "", "Risposta 1");
-    Describe(RadioButton2, "", "Risposta 2");
-    Describe(RadioButton3, "", "Risposta 3");
-    Describe(RadioButton4, "", "Risposta 4");
     Describe(MeRisultato, "Esito", "Dice se la risposta scelta \u00e8 esatta");
     Describe(BtRestart, "CONTINUA", "Propone un nuovo problema");
     Describe(Button2, "PUNTEGGIO", "Mostra la percentuale di risposte esatte");
@@ -164,18 +157,6 @@ TfmContolesto::TfmContolesto()
     Describe(Button1, "ESCI", "Chiude il programma");
     Describe(BitBtn1, "AIUTO", "Mostra l'aiuto");
     Describe(MemoHelp, "Aiuto", "Come si usa il programma");
-
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             EdprimoOperando, EdOperatore, EdSecondoOperando, RadioGroup1, RadioButton1, RadioButton2,
-             RadioButton3, RadioButton4, MeRisultato, BtRestart, Button2, EdPunteggio, Button1, BitBtn1,
-             MemoHelp})
-        AddToTabOrder(control);
-
-    // Keyboard play: no choice is a tab stop before one is selected.
-    RadioButton1->SetShortcut(QKeySequence(Qt::ALT | Qt::Key_1));
-    RadioButton2->SetShortcut(QKeySequence(Qt::ALT | Qt::Key_2));
-    RadioButton3->SetShortcut(QKeySequence(Qt::ALT | Qt::Key_3));
-    RadioButton4->SetShortcut(QKeySequence(Qt::ALT | Qt::Key_4));
 
     // Heard whatever has the focus: the problem when one is posed, the verdict
     // as the panel shows it, the score; F2 says the problem and the choices.
@@ -186,14 +167,25 @@ TfmContolesto::TfmContolesto()
     AddShortcut(QKeySequence(Qt::Key_F2),
                 [this, announcer](TObject*) { announcer->Say(Problem(*this) + " " + Choices(*this)); });
 
+    // The choices: white like their frame, described by their number,
+    // selected by Alt and their number (no choice is a tab stop before one
+    // is selected), and judged on one path.
+    using Handler = void (TfmContolesto::*)(TObject*);
+    const Handler judging[4] = {&TfmContolesto::RadioButton1Click, &TfmContolesto::RadioButton2Click,
+                                &TfmContolesto::RadioButton3Click, &TfmContolesto::RadioButton4Click};
+    const Qt::Key digits[4] = {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4};
+    for (std::size_t i = 0; i < 4; ++i) {
+        TRadioButton* choice = Scelte[i];
+        ApplyBackground(choice, TColor::clWhite);
+        Describe(choice, "", ("Risposta " + std::to_string(i + 1)).c_str());
+        choice->SetShortcut(QKeySequence(Qt::ALT | digits[i]));
+        choice->OnClick = Announcing(Bind(this, judging[i]), announcer, verdict);
+    }
+
     OnCreate = Announcing(Bind(this, &TfmContolesto::FormCreate), announcer, problem);
     EdprimoOperando->OnExit = Bind(this, &TfmContolesto::EdprimoOperandoExit);
     EdSecondoOperando->OnExit = Bind(this, &TfmContolesto::EdSecondoOperandoExit);
     BtRestart->OnClick = Announcing(Bind(this, &TfmContolesto::BtRestartClick), announcer, problem);
-    RadioButton1->OnClick = Announcing(Bind(this, &TfmContolesto::RadioButton1Click), announcer, verdict);
-    RadioButton2->OnClick = Announcing(Bind(this, &TfmContolesto::RadioButton2Click), announcer, verdict);
-    RadioButton3->OnClick = Announcing(Bind(this, &TfmContolesto::RadioButton3Click), announcer, verdict);
-    RadioButton4->OnClick = Announcing(Bind(this, &TfmContolesto::RadioButton4Click), announcer, verdict);
     Button2->OnClick = Announcing(Bind(this, &TfmContolesto::Button2Click), announcer,
                                   [this] { return EdPunteggio->Text(); });
     Button1->OnClick = Bind(this, &TfmContolesto::Button1Click);

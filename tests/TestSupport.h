@@ -1,10 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Contolesto developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Shared by the widget tests: a scripted random source, a window on the quiz
-// state, and the application object with its error boxes recorded.
+// Shared by the widget tests: a window on the quiz state, and the
+// application object with its error boxes recorded.
 
-#include "engine/Ucontolesto.h"
+#include "QuizSupport.h"
+#include "shell/Ucontolesto.h"
 #include "platform/Application.h"
 #include "platform/Random.h"
 
@@ -14,56 +15,29 @@
 #include <QRect>
 #include <QStringList>
 #include <QTest>
-#include <random>
 #include <QString>
 #include <deque>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
-// Gives the scripted draws in order and records every range asked for.
-// Running out of script or a draw outside the range asked is a test fault.
-class ScriptedRandom final : public RandomSource {
-public:
-    explicit ScriptedRandom(std::vector<int> draws, std::shared_ptr<std::vector<int>> asked = {})
-        : draws_(draws.begin(), draws.end()), asked_(std::move(asked))
-    {
-    }
-    int Next(int n) override
-    {
-        if (asked_)
-            asked_->push_back(n);
-        if (draws_.empty())
-            throw std::logic_error("scripted draws exhausted");
-        const int v = draws_.front();
-        draws_.pop_front();
-        if (v < 0 || v >= n)
-            throw std::logic_error("scripted draw " + std::to_string(v) + " outside 0.." + std::to_string(n - 1));
-        return v;
-    }
-
-private:
-    std::deque<int> draws_;
-    std::shared_ptr<std::vector<int>> asked_;
-};
-
 class QuizStateProbe {
 public:
-    explicit QuizStateProbe(TfmContolesto& form) : f(form) {}
-    int& PrimoOperando() { return f.PrimoOperando; }
-    int& SecondoOperando() { return f.SecondoOperando; }
-    int& Risultato() { return f.Risultato; }
-    int& Posizione() { return f.Posizione; }
-    int& Alternativa1() { return f.Alternativa1; }
-    int& Alternativa2() { return f.Alternativa2; }
-    int& Alternativa3() { return f.Alternativa3; }
-    int& Esatte() { return f.Esatte; }
-    int& Resto() { return f.Resto; }
-    int& Errate() { return f.Errate; }
-    double& Rapporto() { return f.Rapporto; }
+    explicit QuizStateProbe(TfmContolesto& form) : q(form.Quiz) {}
+    int& PrimoOperando() { return q.PrimoOperando; }
+    int& SecondoOperando() { return q.SecondoOperando; }
+    int& Risultato() { return q.Risultato; }
+    int& Posizione() { return q.Posizione; }
+    int& Alternativa1() { return q.Alternativa1; }
+    int& Alternativa2() { return q.Alternativa2; }
+    int& Alternativa3() { return q.Alternativa3; }
+    int& Esatte() { return q.Esatte; }
+    int& Resto() { return q.Resto; }
+    int& Errate() { return q.Errate; }
+    double& Rapporto() { return q.Rapporto; }
 
 private:
-    TfmContolesto& f;
+    TQuiz& q;
 };
 
 #ifdef CONTOLESTO_LAYOUT_FILE
@@ -248,58 +222,25 @@ struct ScriptedForm {
     std::unique_ptr<TfmContolesto> form;
 };
 
-class SeededRandom final : public RandomSource {
-public:
-    explicit SeededRandom(unsigned seed) : gen_(seed) {}
-    int Next(int n) override { return std::uniform_int_distribution<int>(0, n - 1)(gen_); }
-
-private:
-    std::mt19937 gen_;
-};
-
 inline QStringList Captions(TfmContolesto* f)
 {
     return {QString::fromStdString(f->RadioButton1->Caption()), QString::fromStdString(f->RadioButton2->Caption()),
             QString::fromStdString(f->RadioButton3->Caption()), QString::fromStdString(f->RadioButton4->Caption())};
 }
 
-// Everything that must hold after any set-up, checked against the texts the
-// user sees as well as the fields.
+// Everything that must hold after any set-up: the quiz's own invariants,
+// and the board showing exactly that problem.
 inline void CheckInvariants(TfmContolesto* f)
 {
-    QuizStateProbe s(*f);
-    const QString op = QString::fromStdString(f->EdOperatore->Text());
-    QVERIFY2(QStringList({"+", "-", "*", "/"}).contains(op), qPrintable(op));
-    QCOMPARE(StrToInt(f->EdprimoOperando->Text()), s.PrimoOperando());
-    QCOMPARE(StrToInt(f->EdSecondoOperando->Text()), s.SecondoOperando());
-    const int a = s.PrimoOperando(), b = s.SecondoOperando();
-    QVERIFY(a >= 0 && a <= 99 && b >= 0 && b <= 99);
-    if (op == "+")
-        QCOMPARE(s.Risultato(), a + b);
-    else if (op == "-")
-        QCOMPARE(s.Risultato(), a - b);
-    else if (op == "*")
-        QCOMPARE(s.Risultato(), a * b);
-    else {
-        QVERIFY(b != 0);
-        QCOMPARE(s.Risultato(), a / b);
-        QCOMPARE(s.Resto(), a % b);
-    }
-    if (op != "/")
-        QCOMPARE(s.Resto(), 0);
-    QVERIFY(s.Posizione() >= 1 && s.Posizione() <= 4);
-    const int r = s.Risultato();
-    const int alt[3] = {s.Alternativa1(), s.Alternativa2(), s.Alternativa3()};
-    for (int v : alt)
-        QVERIFY(v >= r + 1 && v <= r + 20);
-    QVERIFY(alt[0] != alt[1] && alt[0] != alt[2] && alt[1] != alt[2]);
-    const QStringList captions = Captions(f);
-    int next = 0;
-    for (int i = 0; i < 4; ++i) {
-        const int expected = (i + 1 == s.Posizione()) ? r : alt[next++];
-        QCOMPARE(captions[i], QString::number(expected));
-    }
+    CheckQuizInvariants(f->Quiz);
+    const TQuiz& q = f->Quiz;
+    QCOMPARE(f->EdOperatore->Text(), String(q.TestoOperatore()));
+    QCOMPARE(f->EdprimoOperando->Text(), IntToStr(q.PrimoOperando));
+    QCOMPARE(f->EdSecondoOperando->Text(), IntToStr(q.SecondoOperando));
+    QStringList dealt;
+    for (const String& caption : q.Didascalie())
+        dealt << QString::fromStdString(caption);
+    QCOMPARE(Captions(f), dealt);
     for (TRadioButton* c : {f->RadioButton1, f->RadioButton2, f->RadioButton3, f->RadioButton4})
         QVERIFY(!c->Checked());
 }
-

@@ -1,81 +1,44 @@
 // SPDX-FileCopyrightText: 2026 Contolesto developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Posing problems: the draws in their order, the edge problems posed exactly
-// through scripted draws, and the invariants over many seeded set-ups.
+// Posing problems on the board: what start-up and "CONTINUA" show and
+// empty, and what they leave alone.
 
 #include "TestSupport.h"
 
-#include <QSignalSpy>
 #include <QTest>
-#include <random>
-
 
 class TestSetup : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { TestApplication(); }
     void cleanupTestCase() { DropTestApplication(); }
-    void drawOrder();
     void edgeProblems_data();
     void edgeProblems();
-    void invariantsOverSeededSetups();
     void restartResetsTheBoardNotTheScore();
     void restartButtonPosesANewProblem();
     void clearingChoicesRaisesNothing();
     void choicesStayExclusiveAfterContinue();
     void restartThatFailsLeavesWhatItWrote();
     void seededOnceAtStart();
-    void theClockSeedDiffersFromRunToRun();
 };
-
-void TestSetup::drawOrder()
-{
-    auto asked = std::make_shared<std::vector<int>>();
-    auto previous = SetRandomSource(std::make_unique<ScriptedRandom>(
-        std::vector<int>{12, 30, 0, 2, 4, 9, 14, 47, 5, 3, 1, 4, 4, 9, 1, 2, 3}, asked));
-    {
-        TfmContolesto form;
-        form.DoCreate();
-        QCOMPARE(*asked, (std::vector<int>{100, 100, 4, 4, 20, 20, 20}));
-        asked->clear();
-        form.BtRestartClick(nullptr);
-        // A repeated wrong choice draws all three again, in order.
-        QCOMPARE(*asked, (std::vector<int>{100, 100, 4, 4, 20, 20, 20, 20, 20, 20}));
-    }
-    SetRandomSource(std::move(previous));
-}
 
 void TestSetup::edgeProblems_data()
 {
     QTest::addColumn<std::vector<int>>("draws");
     QTest::addColumn<QString>("problem");
     QTest::addColumn<QStringList>("captions");
-    QTest::addColumn<int>("risultato");
-    QTest::addColumn<int>("resto");
 
-    QTest::newRow("12 + 30, right one third") << std::vector<int>{12, 30, 0, 2, 4, 0, 19} << "12 + 30"
-                                              << QStringList{"47", "43", "42", "62"} << 42 << 0;
+    // The problems themselves are the quiz's (tst_quiz); here the board
+    // shows them, signs and four digits included, and a redrawn division
+    // shows only the problem that was kept.
     QTest::newRow("3 - 50 is negative") << std::vector<int>{3, 50, 1, 0, 0, 5, 19} << "3 - 50"
-                                        << QStringList{"-47", "-46", "-41", "-27"} << -47 << 0;
+                                        << QStringList{"-47", "-46", "-41", "-27"};
     QTest::newRow("99 * 99, four digits") << std::vector<int>{99, 99, 2, 0, 19, 18, 17} << "99 * 99"
-                                          << QStringList{"9801", "9821", "9820", "9819"} << 9801 << 0;
-    QTest::newRow("7 / 20 has quotient 0") << std::vector<int>{7, 20, 3, 2, 0, 1, 2} << "7 / 20"
-                                           << QStringList{"1", "2", "0", "3"} << 0 << 7;
+                                          << QStringList{"9801", "9821", "9820", "9819"};
     QTest::newRow("47 / 5") << std::vector<int>{47, 5, 3, 1, 4, 9, 14} << "47 / 5"
-                            << QStringList{"14", "9", "19", "24"} << 9 << 2;
-    QTest::newRow("40 / 8 leaves no remainder") << std::vector<int>{40, 8, 3, 3, 0, 1, 2} << "40 / 8"
-                                                << QStringList{"6", "7", "8", "5"} << 5 << 0;
+                            << QStringList{"14", "9", "19", "24"};
     QTest::newRow("/ by 0 is drawn again") << std::vector<int>{47, 0, 3, 47, 5, 3, 3, 0, 1, 2} << "47 / 5"
-                                           << QStringList{"10", "11", "12", "9"} << 9 << 2;
-    QTest::newRow("/ by 0 twice") << std::vector<int>{1, 0, 3, 2, 0, 3, 8, 4, 3, 0, 0, 1, 2} << "8 / 4"
-                                  << QStringList{"2", "3", "4", "5"} << 2 << 0;
-    QTest::newRow("0 / 9") << std::vector<int>{0, 9, 3, 0, 0, 1, 2} << "0 / 9"
-                           << QStringList{"0", "1", "2", "3"} << 0 << 0;
-    QTest::newRow("- by 0 is kept") << std::vector<int>{5, 0, 1, 0, 0, 1, 2} << "5 - 0"
-                                    << QStringList{"5", "6", "7", "8"} << 5 << 0;
-    QTest::newRow("wrong choices repeat three times")
-        << std::vector<int>{12, 30, 0, 2, 4, 4, 9, 4, 9, 9, 4, 9, 4, 5, 10, 15} << "12 + 30"
-        << QStringList{"48", "53", "42", "58"} << 42 << 0;
+                                           << QStringList{"10", "11", "12", "9"};
 }
 
 void TestSetup::edgeProblems()
@@ -83,8 +46,6 @@ void TestSetup::edgeProblems()
     QFETCH(std::vector<int>, draws);
     QFETCH(QString, problem);
     QFETCH(QStringList, captions);
-    QFETCH(int, risultato);
-    QFETCH(int, resto);
 
     // Posed at start-up, and again by "CONTINUA" on a board left by another.
     for (bool byRestart : {false, true}) {
@@ -100,33 +61,8 @@ void TestSetup::edgeProblems()
                                                      + f->EdSecondoOperando->Text());
         QCOMPARE(shown, problem);
         QCOMPARE(Captions(f.form.get()), captions);
-        QCOMPARE(f.State().Risultato(), risultato);
-        QCOMPARE(f.State().Resto(), resto);
         CheckInvariants(f.form.get());
     }
-}
-
-void TestSetup::invariantsOverSeededSetups()
-{
-    auto previous = SetRandomSource(std::make_unique<SeededRandom>(20261216));
-    {
-        TfmContolesto form;
-        form.DoCreate();
-        CheckInvariants(&form);
-        int divisions = 0;
-        for (int i = 0; i < 20000; ++i) {
-            // Leave a choice selected now and then: the next set-up clears it.
-            if (i % 3 == 0)
-                form.RadioButton1->setChecked(true);
-            form.BtRestartClick(nullptr);
-            CheckInvariants(&form);
-            if (QTest::currentTestFailed())
-                QFAIL(qPrintable(QString("set-up %1 broke an invariant").arg(i)));
-            divisions += form.EdOperatore->Text() == "/";
-        }
-        QVERIFY(divisions > 4000); // all four operators come up
-    }
-    SetRandomSource(std::move(previous));
 }
 
 void TestSetup::restartResetsTheBoardNotTheScore()
@@ -255,26 +191,6 @@ void TestSetup::seededOnceAtStart()
         QCOMPARE(log.count(QLatin1Char('S')), 1);
         QVERIFY(log.count(QLatin1Char('d')) >= 6 * 4); // the problems were drawn from it
     }
-    SetRandomSource(std::move(previous));
-}
-
-void TestSetup::theClockSeedDiffersFromRunToRun()
-{
-    // Two program runs, one after the other: each installs the clock-seeded
-    // generator afresh and seeds it once.
-    auto run = [] {
-        SetRandomSource(nullptr);
-        Randomize();
-        std::vector<int> draws;
-        for (int i = 0; i < 8; ++i)
-            draws.push_back(Random(1000000));
-        return draws;
-    };
-    auto previous = SetRandomSource(nullptr);
-    const auto first = run();
-    QTest::qWait(2);
-    const auto second = run();
-    QVERIFY(first != second);
     SetRandomSource(std::move(previous));
 }
 

@@ -1,0 +1,46 @@
+#!/bin/bash
+# SPDX-FileCopyrightText: 2026 Contolesto developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Start-up in instructions, which the machine's load does not change: each
+# program runs under callgrind in a private Xvfb until its first call to
+# xcb_map_window (the first map), where callgrind writes what it counted.
+# usage: bench/callgrind.sh [BUILD_DIR] [OUT_DIR]   (build/ and a temporary folder)
+# callgrind_annotate --inclusive=yes OUT_DIR/contolesto.*.1 shows where it went.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+out=${2:-$(mktemp -d)}
+mkdir -p "$out"
+command -v valgrind >/dev/null || { echo "valgrind is not installed (Debian: valgrind)" >&2; exit 1; }
+
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
+fifo=$(mktemp -u); mkfifo "$fifo"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+pids+=($!)
+read -r -t 20 display <"$fifo"; rm -f "$fifo"
+export DISPLAY=":$display"
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+
+declare -A counted
+for program in "$build/contolesto" "$build/bench/bench_baseline"; do
+    name=$(basename "$program")
+    rm -f "$out/$name".*
+    valgrind --tool=callgrind --dump-before=xcb_map_window --callgrind-out-file="$out/$name.%p" \
+        "$program" >/dev/null 2>&1 &
+    pid=$!
+    pids+=($pid)
+    for ((i = 0; i < 600; i++)); do
+        compgen -G "$out/$name.*.1" >/dev/null && break
+        sleep 0.1
+    done
+    sleep 0.5 # until the dump is written whole
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    counted[$name]=$(awk '/^(summary|totals):/ { print $2; exit }' "$out/$name".*.1)
+done
+printf '\n%-28s %16s\n' "launch to first map" "instructions"
+printf '%-28s %16s\n' contolesto "${counted[contolesto]}" baseline "${counted[bench_baseline]}"
+printf '%-28s %16.3f\n' "contolesto / baseline" \
+    "$(awk "BEGIN { print ${counted[contolesto]} / ${counted[bench_baseline]} }")"
+echo "(dumps in $out)"
