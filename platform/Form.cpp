@@ -111,8 +111,8 @@ bool HandleArrowKey(QWidget* widget, QKeyEvent* event)
     default:
         return false;
     }
-    if (event->modifiers() & ~Qt::KeypadModifier)
-        return false;
+    // Shift, Ctrl or Alt change nothing: Qt's own handling of a modified
+    // arrow would select (and so judge) the next choice.
     if (auto* form = dynamic_cast<TForm*>(widget->window()))
         form->SelectNext(widget, forward);
     return true;

@@ -72,11 +72,7 @@ void TRadioButton::focusInEvent(QFocusEvent* event)
 
 void TRadioButton::keyPressEvent(QKeyEvent* event)
 {
-    // An arrow with Shift, Ctrl or Alt moves the focus as the bare arrow
-    // does: Qt's own handling would select (and so judge) the next choice.
-    QKeyEvent bare(event->type(), event->key(), event->modifiers() & Qt::KeypadModifier, event->text(),
-                   event->isAutoRepeat(), static_cast<quint16>(event->count()));
-    if (HandleArrowKey(this, &bare))
+    if (HandleArrowKey(this, event))
         return;
     QRadioButton::keyPressEvent(event);
 }
