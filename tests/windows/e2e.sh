@@ -55,7 +55,8 @@ designed() { awk -v n="$1" '$1 == n { print $2, $3, $4, $5; f = 1 } END { exit !
 # The X server and the window manager.
 fifo=$tmp/display
 mkfifo "$fifo"
-spawn Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1
+setpriv --pdeathsig KILL Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+pids+=($!)
 read -r -t 20 display <"$fifo" || fail "Xvfb did not start"
 export DISPLAY=:$display
 spawn openbox --sm-disable >/dev/null 2>&1
@@ -167,6 +168,13 @@ click RadioButton$smallest
 wait_until 10 "ESATTO! on the verdict panel" verdict_is "ESATTO!"
 pass "choice $smallest: '$(ocr MeRisultato 6)'"
 import -window root "$shots/wine-verdict-right.png"
+
+# AIUTO: the eight help lines over the verdict, the last one in sight.
+click BitBtn1
+help_shows() { [[ $(ocr MemoHelp 6) == *"premi ESCI"* ]]; }
+wait_until 10 "the help's last line" help_shows
+pass "AIUTO shows the help down to its last line"
+import -window root "$shots/wine-help.png"
 
 # Operand boxes: a hexadecimal form is a number; letters are not.
 count_named() { xdotool search --onlyvisible --name '^Contolesto$' 2>/dev/null | wc -l; }
