@@ -13,6 +13,10 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
 
 // Who draws the frame decides when the designed outer size can be kept.
@@ -156,6 +160,21 @@ void TForm::FitOuterBounds()
     // Where the toolkit draws the frame, Show has already done it.
     if (outerFitted_ || designedBounds_.isNull() || !isVisible() || ToolkitDrawsFrame())
         return;
+#ifdef Q_OS_WIN
+    // On Windows the outer bounds are the window's rectangle as Windows knows
+    // it, its whole frame included; Qt's frame geometry leaves out the resize
+    // borders that Windows 10 draws invisible, so the window would come out
+    // wider by them. Windows itself keeps the client area inside the frame.
+    // (Qt's minimal and offscreen plug-ins have no native frame.)
+    if (QGuiApplication::platformName() == QLatin1String("windows")) {
+        outerFitted_ = true;
+        const qreal ratio = windowHandle()->devicePixelRatio();
+        const QRect physical(designedBounds_.topLeft() * ratio, designedBounds_.size() * ratio);
+        SetWindowPos(reinterpret_cast<HWND>(winId()), nullptr, physical.x(), physical.y(), physical.width(),
+                     physical.height(), SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
+    }
+#endif
     const QRect frame = frameGeometry();
     const QRect inner = geometry();
     if (frame.size() == inner.size())

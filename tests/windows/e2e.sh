@@ -17,6 +17,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 layout=$here/../layout.txt
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# A failed check that leaves the rest worth running; the script still fails.
+failed=0
+check_failed() { echo "FAIL: $*" >&2; failed=1; }
 pass() { echo "ok: $*"; }
 for tool in Xvfb openbox xdotool xwininfo xprop import convert tesseract wine wineserver wineboot setpriv python3; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (bash scripts/dev.sh windows installs it)"
@@ -64,6 +67,11 @@ wait_until 20 "openbox" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "w
 
 echo "== a fresh Wine prefix"
 setpriv --pdeathsig KILL wineboot --init 2>&1 | grep -v -e syswow64 -e '^$' || true
+# Windows draws a window's frame itself, inside the window's bounds; so does
+# Wine when the window manager is asked for no decorations of its own. (With
+# openbox's decorations instead Wine maps the Windows caption to openbox's
+# frame with its own metrics, and the outer bounds are off by the theme.)
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null
 wineserver -w
 user_dir=$(ls -d "$WINEPREFIX"/drive_c/users/* | grep -v -e /Public$ | head -n 1)
 snapshot() { # what is in the prefix: files, and HKCU's keys
@@ -74,7 +82,8 @@ wineserver -w
 snapshot >"$tmp/before"
 
 echo "== the installer, silently"
-wine "$installer" /S
+cp "$installer" "$tmp/setup.exe"
+wine "$tmp/setup.exe" /S
 wineserver -w
 appdir=$user_dir/AppData/Local/Programs/Contolesto
 [[ -f $appdir/Contolesto.exe ]] || fail "no Contolesto.exe in $appdir"
@@ -123,28 +132,35 @@ outer() {
 }
 want=$(designed fmContolesto)
 bounds_right() { [[ $(outer) == "$want" ]]; }
-if ! wait_until 10 "the outer bounds $want" bounds_right 2>/dev/null; then
-    fail "the window's outer bounds are $(outer) (left top width height), not $want; frame $(xprop -id "$window" _NET_FRAME_EXTENTS)"
+if ! (wait_until 10 "the outer bounds $want" bounds_right 2>/dev/null); then
+    check_failed "the window's outer bounds are $(outer) (left top width height), not $want; frame $(xprop -id "$window" _NET_FRAME_EXTENTS)"
+else
+    pass "window at left, top, width, height $(outer), the frame inside"
 fi
-pass "window at left, top, width, height $(outer), the frame inside"
-xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
 sleep 0.5
 import -window root "$shots/wine-window.png"
-import -window "$window" "$tmp/client.png"
+# Wine draws the frame inside the X window: where the client area begins.
+import -window "$window" -depth 8 "rgb:$tmp/window.rgb"
+read -r ww wh < <(xwininfo -id "$window" | awk '/Width:/ {w=$NF} /Height:/ {h=$NF} END {print w, h}')
+read -r gl gt gw _ < <(designed RadioGroup1)
+read -r cx cy < <(python3 "$here/client-origin.py" "$tmp/window.rgb" "$ww" "$wh" "$gl" "$gt" "$gw") \
+    || fail "cannot find the client area in the window"
+echo "client area at $cx,$cy in the window"
 
 # A control's part of the client area, enlarged for the OCR.
 ocr() { # control psm [extra tesseract options]
     local name=$1 psm=$2; shift 2
     local l t w h
     read -r l t w h < <(designed "$name")
-    import -window "$window" -crop "${w}x${h}+${l}+${t}" +repage -scale 300% -colorspace Gray \
+    import -window "$window" -crop "${w}x${h}+$((l + cx))+$((t + cy))" +repage -scale 300% -colorspace Gray \
         "$tmp/$name.png" 2>/dev/null
-    tesseract "$tmp/$name.png" - --psm "$psm" "$@" 2>/dev/null | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'
+    tesseract "$tmp/$name.png" - --psm "$psm" "$@" 2>/dev/null | tr -s ' \n' ' ' | sed 's/^ //; s/ $//' || true
 }
 click() { # control
     local l t w h
     read -r l t w h < <(designed "$1")
-    xdotool mousemove --window "$window" $((l + w / 2)) $((t + h / 2)) click 1
+    xdotool mousemove --window "$window" $((l + cx + w / 2)) $((t + cy + h / 2)) click 1
 }
 
 # The right result is the smallest of the four choices.
@@ -180,9 +196,9 @@ import -window root "$shots/wine-help.png"
 count_named() { xdotool search --onlyvisible --name '^Contolesto$' 2>/dev/null | wc -l; }
 leave_first_operand_holding() { # text
     click EdprimoOperando
-    xdotool key --window "$window" ctrl+a
-    xdotool type --window "$window" --delay 50 "$1"
-    xdotool key --window "$window" Tab
+    xdotool key ctrl+a
+    xdotool type --delay 50 "$1"
+    xdotool key Tab
 }
 leave_first_operand_holding x1
 sleep 1
@@ -203,12 +219,12 @@ click Button1
 sleep 0.5
 kill -0 "$program" 2>/dev/null || fail "ESCI worked behind the modal error box"
 [[ $(count_named) == 2 ]] || fail "the error box went away on a press on the main window"
-xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box"
-xdotool key --window "$box" Return
+xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box" 2>/dev/null || true
+xdotool key Return
 wait_until 10 "the error box to close" sh -c '[ "$(xdotool search --onlyvisible --name "^Contolesto$" | wc -l)" -eq 1 ]'
 # The focus is back in the box with its text selected: typing replaces it.
 sleep 0.5
-xdotool type --window "$window" --delay 50 "7"
+xdotool type --delay 50 "7"
 first=$(ocr EdprimoOperando 7 -c tessedit_char_whitelist=0123456789abcx)
 [[ $first == 7 ]] || fail "after the error box the first operand reads '$first', not 7"
 pass "the focus went back to the first operand with its text selected"
@@ -234,3 +250,4 @@ left=$(grep -v -i -e '^./users/[^/]*/AppData/Local/Temp/' -e '^\[Software\\\\Win
 echo "$left" | grep -i contolesto && fail "left behind in the prefix: $left"
 [[ -z $left ]] || echo "new in the prefix, not the installer's: $left"
 pass "nothing of Contolesto left: no file, shortcut or HKCU key"
+((failed == 0)) || fail "some checks failed (above)"
