@@ -162,16 +162,27 @@ void TForm::FitOuterBounds()
         return;
 #ifdef Q_OS_WIN
     // On Windows the outer bounds are the window's rectangle as Windows knows
-    // it, its whole frame included; Qt's frame geometry leaves out the resize
-    // borders that Windows 10 draws invisible, so the window would come out
-    // wider by them. Windows itself keeps the client area inside the frame.
+    // it, its whole frame included. Qt's frame geometry leaves out the resize
+    // borders (invisible on Windows 10, drawn by Wine), so the window would
+    // come out wider and taller by them: the frame is measured from Windows.
     // (Qt's minimal and offscreen plug-ins have no native frame.)
     if (QGuiApplication::platformName() == QLatin1String("windows")) {
-        outerFitted_ = true;
+        const auto hwnd = reinterpret_cast<HWND>(winId());
+        RECT window{};
+        RECT client{};
+        if (!GetWindowRect(hwnd, &window) || !GetClientRect(hwnd, &client))
+            return;
         const qreal ratio = windowHandle()->devicePixelRatio();
-        const QRect physical(designedBounds_.topLeft() * ratio, designedBounds_.size() * ratio);
-        SetWindowPos(reinterpret_cast<HWND>(winId()), nullptr, physical.x(), physical.y(), physical.width(),
-                     physical.height(), SWP_NOZORDER | SWP_NOACTIVATE);
+        const QSize frame = (QSizeF(window.right - window.left - client.right,
+                                    window.bottom - window.top - client.bottom) / ratio).toSize();
+        if (frame.isNull())
+            return;
+        outerFitted_ = true;
+        KeepOuterSize(frame);
+        // Qt places its frame geometry, which starts inside the window's
+        // rectangle by the left and top borders it leaves out.
+        const QPoint hidden = frameGeometry().topLeft() - (QPointF(window.left, window.top) / ratio).toPoint();
+        move(designedBounds_.topLeft() + hidden);
         return;
     }
 #endif

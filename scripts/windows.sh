@@ -184,7 +184,9 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCONTOLESTO_WERROR=O
 cmake --build "$build" --parallel "$jobs"
 
 say "widget tests under Wine"
-(cd "$build" && ctest --output-on-failure --timeout 900)
+# A failed test fails the command, once the installer and its test are done.
+tests_status=0
+(cd "$build" && ctest --output-on-failure --timeout 900) || tests_status=$?
 
 say "installer and zip"
 rm -f "$build"/Contolesto-*-win64.*
@@ -194,4 +196,7 @@ ls -l "$installer" "$build"/Contolesto-*-win64.zip
 
 say "the installer under Wine in Xvfb"
 bash tests/windows/e2e.sh "$installer" "$build/screenshots"
+if ((tests_status != 0)); then
+    die "the installer works, but widget tests failed under Wine (above)"
+fi
 say "done: $installer and $(ls "$build"/Contolesto-*-win64.zip)"

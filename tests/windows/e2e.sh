@@ -140,27 +140,27 @@ fi
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
 sleep 0.5
 import -window root "$shots/wine-window.png"
-# Wine draws the frame inside the X window: where the client area begins.
-import -window "$window" -depth 8 "rgb:$tmp/window.rgb"
-read -r ww wh < <(xwininfo -id "$window" | awk '/Width:/ {w=$NF} /Height:/ {h=$NF} END {print w, h}')
+# Wine draws the frame inside the X window: where the client area begins
+# on the screen.
+import -window root -depth 8 "rgb:$tmp/screen.rgb"
 read -r gl gt gw _ < <(designed RadioGroup1)
-read -r cx cy < <(python3 "$here/client-origin.py" "$tmp/window.rgb" "$ww" "$wh" "$gl" "$gt" "$gw") \
-    || fail "cannot find the client area in the window"
-echo "client area at $cx,$cy in the window"
+read -r cx cy < <(python3 "$here/client-origin.py" "$tmp/screen.rgb" 1024 768 "$gl" "$gt" "$gw") \
+    || fail "cannot find the client area on the screen"
+echo "client area at $cx,$cy on the screen"
 
 # A control's part of the client area, enlarged for the OCR.
 ocr() { # control psm [extra tesseract options]
     local name=$1 psm=$2; shift 2
     local l t w h
     read -r l t w h < <(designed "$name")
-    import -window "$window" -crop "${w}x${h}+$((l + cx))+$((t + cy))" +repage -scale 300% -colorspace Gray \
+    import -window root -crop "${w}x${h}+$((l + cx))+$((t + cy))" +repage -scale 300% -colorspace Gray \
         "$tmp/$name.png" 2>/dev/null
     tesseract "$tmp/$name.png" - --psm "$psm" "$@" 2>/dev/null | tr -s ' \n' ' ' | sed 's/^ //; s/ $//' || true
 }
 click() { # control
     local l t w h
     read -r l t w h < <(designed "$1")
-    xdotool mousemove --window "$window" $((l + cx + w / 2)) $((t + cy + h / 2)) click 1
+    xdotool mousemove $((l + cx + w / 2)) $((t + cy + h / 2)) click 1
 }
 
 # The right result is the smallest of the four choices.
