@@ -33,8 +33,11 @@ list(REMOVE_ITEM widget_tests wine_prefix_setup wine_prefix_cleanup)
 foreach(test ${widget_tests})
     get_test_property(${test} ENVIRONMENT env)
     list(TRANSFORM env REPLACE "^QT_QPA_PLATFORM=offscreen$" "QT_QPA_PLATFORM=minimal:enable_fonts")
-    # A function that hangs is named and ended by Qt Test's watchdog.
-    list(APPEND env CONTOLESTO_WINEPREFIX=${prefix} CONTOLESTO_WINE_DLL_DIRS=${dll_dirs} CONTOLESTO_WINE_QTEST=1
-        QTEST_FUNCTION_TIMEOUT=60000)
+    list(APPEND env CONTOLESTO_WINEPREFIX=${prefix} CONTOLESTO_WINE_DLL_DIRS=${dll_dirs} CONTOLESTO_WINE_QTEST=1)
+    # A function that hangs is named and ended by Qt Test's watchdog (the
+    # random run is one long function).
+    if(NOT test STREQUAL tst_monkey)
+        list(APPEND env QTEST_FUNCTION_TIMEOUT=60000)
+    endif()
     set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}" FIXTURES_REQUIRED wine_prefix)
 endforeach()
