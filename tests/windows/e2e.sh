@@ -157,6 +157,15 @@ ocr() { # control psm [extra tesseract options]
         "$tmp/$name.png" 2>/dev/null
     tesseract "$tmp/$name.png" - --psm "$psm" "$@" 2>/dev/null | tr -s ' \n' ' ' | sed 's/^ //; s/ $//' || true
 }
+# A choice's number: right of its round mark, its 32-pixel digits higher
+# than the smallest choice.
+ocr_choice() { # number
+    local l t w h
+    read -r l t w h < <(designed RadioButton$1)
+    import -window root -crop "$((w - 22))x36+$((l + cx + 22))+$((t + cy + h / 2 - 18))" +repage \
+        -resize 300% -colorspace Gray -threshold 60% -bordercolor white -border 20 "$tmp/choice$1.png" 2>/dev/null
+    tesseract "$tmp/choice$1.png" - --psm 7 -c tessedit_char_whitelist=-0123456789 2>/dev/null | tr -d ' \n' || true
+}
 click() { # control
     local l t w h
     read -r l t w h < <(designed "$1")
@@ -167,7 +176,7 @@ click() { # control
 declare -A choice
 smallest=
 for i in 1 2 3 4; do
-    choice[$i]=$(ocr RadioButton$i 7 -c tessedit_char_whitelist=-0123456789)
+    choice[$i]=$(ocr_choice $i)
     [[ ${choice[$i]} =~ ^-?[0-9]+$ ]] || fail "choice $i reads '${choice[$i]}'"
     if [[ -z $smallest ]] || ((choice[$i] < choice[$smallest])); then smallest=$i; fi
 done
