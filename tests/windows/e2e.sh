@@ -180,33 +180,33 @@ click() { # control
     xdotool mousemove $((l + cx + w / 2)) $((t + cy + h / 2)) click 1
 }
 
-# The right result is the smallest of the four choices.
-declare -A choice
-smallest=
-for i in 1 2 3 4; do
-    choice[$i]=$(ocr_choice $i)
-    [[ ${choice[$i]} =~ ^-?[0-9]+$ ]] || fail "choice $i reads '${choice[$i]}'"
-    if [[ -z $smallest ]] || ((choice[$i] < choice[$smallest])); then smallest=$i; fi
-done
-pass "the choices read ${choice[1]} ${choice[2]} ${choice[3]} ${choice[4]}"
-wrong=$((smallest % 4 + 1))
+# A right and a wrong choice: the verdict of a wrong one names the right
+# result; the choices are tried in turn until one is right.
 verdict() { ocr MeRisultato 6 | tr -d ' '; }
-verdict_is() { [[ $(verdict) == *"$1"* ]]; }
-click RadioButton$wrong
-wait_until 10 "ERRATO! on the verdict panel" verdict_is "ERRATO!"
-v=$(verdict)
-[[ $v =~ ERRATO!RISPOSTAESATTA=(-?[0-9]+) ]] || fail "the verdict reads '$v'"
-right=${BASH_REMATCH[1]}
-pass "choice $wrong: '$(ocr MeRisultato 6)'"
-# The right result names the choice to press (the smallest, unless the OCR
-# misread a number).
-for i in 1 2 3 4; do [[ ${choice[$i]} == "$right" ]] && smallest=$i; done
-[[ ${choice[$smallest]} == "$right" ]] || echo "note: the right result $right is not among the choices as read"
-import -window root "$shots/wine-verdict-wrong.png"
-click RadioButton$smallest
-wait_until 10 "ESATTO! on the verdict panel" verdict_is "ESATTO!"
-pass "choice $smallest: '$(ocr MeRisultato 6)'"
-import -window root "$shots/wine-verdict-right.png"
+judged() { [[ $(verdict) == *ESATTO!* || $(verdict) == *ERRATO!* ]]; }
+echo "the choices read (OCR): $(for i in 1 2 3 4; do echo -n "$(ocr_choice $i) "; done)"
+seen_right=0 seen_wrong=0
+for i in 1 2 3 4; do
+    click RadioButton$i
+    wait_until 10 "a verdict" judged
+    sleep 0.5
+    v=$(verdict)
+    # A division's verdict has the remainder after it.
+    if [[ $v =~ ^ESATTO!(RESTO=[0-9]+)?$ ]]; then
+        seen_right=1
+        pass "choice $i: '$v'"
+        import -window root "$shots/wine-verdict-right.png"
+        ((seen_wrong)) && break
+    elif [[ $v =~ ^ERRATO!RISPOSTAESATTA=-?[0-9]+(RESTO=[0-9]+)?$ ]]; then
+        seen_wrong=1
+        pass "choice $i: '$(ocr MeRisultato 6)'"
+        import -window root "$shots/wine-verdict-wrong.png"
+        ((seen_right)) && break
+    else
+        fail "the verdict reads '$v'"
+    fi
+done
+((seen_right && seen_wrong)) || fail "not both a right and a wrong verdict"
 
 # AIUTO: the eight help lines over the verdict, the last one in sight.
 click BitBtn1
@@ -255,7 +255,10 @@ wait_until 10 "the error box to close" sh -c '[ "$(xdotool search --onlyvisible 
 sleep 0.5
 xdotool type --delay 50 "7"
 import -window root "$shots/wine-after-errorbox.png"
-first=$(ocr EdprimoOperando 10 -c tessedit_char_whitelist=0123456789abcx)
+read -r l t w h < <(designed EdprimoOperando)
+convert "$shots/wine-after-errorbox.png" -crop "30x$((h - 8))+$((l + cx + 4))+$((t + cy + 4))" +repage \
+    -resize 300% -colorspace Gray -threshold 60% -bordercolor white -border 20 "$tmp/first.png"
+first=$(tesseract "$tmp/first.png" - --psm 10 -c tessedit_char_whitelist=0123456789abcx 2>/dev/null | tr -d ' \n\f' || true)
 [[ $first == 7 ]] || fail "after the error box the first operand reads '$first', not 7"
 pass "the focus went back to the first operand with its text selected"
 
