@@ -11,8 +11,8 @@
 #   e2e.sh INSTALLER SCREENSHOT_DIR
 set -euo pipefail
 installer=$(realpath "$1")
-shots=$2
-mkdir -p "$shots"
+mkdir -p "$2"
+shots=$(realpath "$2") # the test changes folders
 here=$(cd "$(dirname "$0")" && pwd)
 layout=$here/../layout.txt
 
