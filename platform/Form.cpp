@@ -14,6 +14,10 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
 
 // Who draws the frame decides when the designed outer size can be kept.
@@ -179,6 +183,32 @@ void TForm::FitOuterBounds()
     // Where the toolkit draws the frame, Show has already done it.
     if (outerFitted_ || designedBounds_.isNull() || !isVisible() || ToolkitDrawsFrame())
         return;
+#ifdef Q_OS_WIN
+    // On Windows the outer bounds are the window's rectangle as Windows knows
+    // it, its whole frame included. Qt's frame geometry leaves out the resize
+    // borders (invisible on Windows 10, drawn by Wine), so the window would
+    // come out wider and taller by them: the frame is measured from Windows.
+    // (Qt's minimal and offscreen plug-ins have no native frame.)
+    if (QGuiApplication::platformName() == QLatin1String("windows")) {
+        const auto hwnd = reinterpret_cast<HWND>(winId());
+        RECT window{};
+        RECT client{};
+        if (!GetWindowRect(hwnd, &window) || !GetClientRect(hwnd, &client))
+            return;
+        const qreal ratio = windowHandle()->devicePixelRatio();
+        const QSize frame = (QSizeF(window.right - window.left - client.right,
+                                    window.bottom - window.top - client.bottom) / ratio).toSize();
+        if (frame.isNull())
+            return;
+        outerFitted_ = true;
+        KeepOuterSize(frame);
+        // Qt places its frame geometry, which starts inside the window's
+        // rectangle by the left and top borders it leaves out.
+        const QPoint hidden = frameGeometry().topLeft() - (QPointF(window.left, window.top) / ratio).toPoint();
+        move(designedBounds_.topLeft() + hidden);
+        return;
+    }
+#endif
     const QRect frame = frameGeometry();
     const QRect inner = geometry();
     if (frame.size() == inner.size())

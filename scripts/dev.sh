@@ -5,12 +5,14 @@
 #   run:  builds the program alone and opens the window (build-run/)
 #   test: builds everything with warnings as errors and runs every test
 #         (build-sanitize/, then build/; ctest's summary comes last)
+#   windows: the installer for Windows, cross-built and tested under Wine
+#         (build-windows/; scripts/windows.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 mode=${1:-}
-if [[ $mode != run && $mode != test ]]; then
-    echo "usage: $0 run|test" >&2
+if [[ $mode != run && $mode != test && $mode != windows ]]; then
+    echo "usage: $0 run|test|windows" >&2
     exit 2
 fi
 
@@ -26,6 +28,13 @@ if [[ $mode == test ]]; then
     # Fuzzing, the benchmarks, the package and its checkers.
     packages+=(clang libclang-rt-14-dev libbenchmark-dev libx11-dev libxtst-dev valgrind
                dpkg-dev file binutils desktop-file-utils appstream lintian reuse)
+fi
+if [[ $mode == windows ]]; then
+    # The cross compilers, the host's Qt tools (moc, rcc, uic), the
+    # installer compiler, Wine with its "MS Sans Serif", and the X server,
+    # window manager, input, screenshots and OCR of the test under Wine.
+    packages+=(g++-mingw-w64-x86-64-posix mingw-w64-tools qt6-base-dev-tools nsis zip xz-utils python3
+               wine64 fonts-wine xvfb xauth xdotool x11-utils openbox imagemagick tesseract-ocr)
 fi
 missing=()
 for p in "${packages[@]}"; do
@@ -47,6 +56,10 @@ if [[ $mode == run ]]; then
         -DCONTOLESTO_TESTS=OFF -DCONTOLESTO_BENCH=OFF
     cmake --build build-run --target contolesto
     exec build-run/contolesto
+fi
+
+if [[ $mode == windows ]]; then
+    exec bash scripts/windows.sh
 fi
 
 configure() { # folder, extra options

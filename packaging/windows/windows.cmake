@@ -1,0 +1,76 @@
+# SPDX-FileCopyrightText: 2026 Contolesto developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Windows (cross-built with MinGW-w64): Contolesto.exe with its icon and
+# version, laid out beside the Qt and MinGW DLLs it loads and the licence
+# texts, and packed as a per-user NSIS installer and as a zip of the same
+# files. Included from the top-level CMakeLists.txt in place of the Debian
+# installation and package.
+
+# The error box's title is the executable's name cut at its first full stop.
+set_target_properties(contolesto PROPERTIES OUTPUT_NAME Contolesto)
+enable_language(RC)
+set(CONTOLESTO_ICO ${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows/contolesto.ico)
+configure_file(packaging/windows/Contolesto.rc.in ${CMAKE_CURRENT_BINARY_DIR}/Contolesto.rc @ONLY)
+target_sources(contolesto PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/Contolesto.rc)
+
+# Everything lies in one folder: the executable, the DLLs beside it (Windows
+# looks there first), and the two plug-ins in the folders Qt looks for
+# beside the executable.
+install(TARGETS contolesto RUNTIME DESTINATION .)
+foreach(module Core Gui Widgets)
+    install(FILES ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}/Qt6${module}.dll DESTINATION .)
+endforeach()
+install(FILES ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}/platforms/qwindows.dll DESTINATION platforms)
+install(FILES ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}/styles/qwindowsvistastyle.dll DESTINATION styles)
+# The MinGW run-time, which Qt's DLLs need as well.
+foreach(dll libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+        OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
+        message(FATAL_ERROR "${dll} not found by ${CMAKE_CXX_COMPILER}")
+    endif()
+    get_filename_component(path "${path}" REALPATH)
+    install(FILES ${path} DESTINATION .)
+    # Debian ships them with their debugging symbols.
+    install(CODE "execute_process(COMMAND ${CMAKE_STRIP} --strip-unneeded \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${dll}\" COMMAND_ERROR_IS_FATAL ANY)")
+endforeach()
+
+# Licences: the program's, and Qt's with its third-party notices. A Qt built
+# by scripts/windows.sh carries them in licenses/ (from its source); for one
+# without them Debian's texts of the same Qt are taken (the LGPL-3 and GPL-3
+# of base-files, the copyright file of libqt6core6, which is Debian's record
+# of qt6-base 6.4.2 and its third-party parts).
+install(FILES LICENSE DESTINATION licenses RENAME Contolesto-GPL-3.0-or-later.txt)
+set(CONTOLESTO_QT_LICENSES "${QT6_INSTALL_PREFIX}/licenses" CACHE PATH
+    "Folder with Qt's licence texts and third-party notices")
+if(EXISTS "${CONTOLESTO_QT_LICENSES}")
+    install(DIRECTORY ${CONTOLESTO_QT_LICENSES}/ DESTINATION licenses/Qt)
+else()
+    foreach(pair "/usr/share/common-licenses/LGPL-3|LGPL-3.0-only.txt"
+                 "/usr/share/common-licenses/GPL-3|GPL-3.0-only.txt"
+                 "/usr/share/doc/libqt6core6/copyright|third-party-notices.txt")
+        string(REPLACE "|" ";" pair "${pair}")
+        list(GET pair 0 from)
+        list(GET pair 1 to)
+        if(NOT EXISTS ${from})
+            message(FATAL_ERROR "${from} is missing: Qt's licence texts cannot be shipped")
+        endif()
+        install(FILES ${from} DESTINATION licenses/Qt RENAME ${to})
+    endforeach()
+endif()
+
+# The installer: per user, no administrator rights, "Apps" entry under
+# HKCU, a Start-menu shortcut; /S and /D=DIR as NSIS gives them. The
+# template is the project's own (packaging/windows/NSIS.template.in).
+set(CPACK_GENERATOR NSIS ZIP)
+set(CPACK_PACKAGE_NAME Contolesto)
+set(CPACK_PACKAGE_VENDOR "Contolesto developers")
+set(CPACK_PACKAGE_FILE_NAME Contolesto-${PROJECT_VERSION}-win64)
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Contolesto)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Esercizi di calcolo mentale")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
+set(CPACK_MODULE_PATH ${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows)
+set(CPACK_NSIS_MUI_ICON ${CONTOLESTO_ICO})
+set(CPACK_NSIS_MUI_UNIICON ${CONTOLESTO_ICO})
+set(CPACK_STRIP_FILES ON)
+include(CPack)

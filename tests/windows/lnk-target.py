@@ -1,0 +1,30 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Contolesto developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Prints the target path of a Windows shortcut (.lnk), from its LinkInfo
+(MS-SHLLINK 2.3): the local base path, in Unicode where the link has it."""
+import struct
+import sys
+
+data = open(sys.argv[1], "rb").read()
+if len(data) < 76 or struct.unpack_from("<I", data, 0)[0] != 0x4C:
+    sys.exit("not a shell link")
+flags = struct.unpack_from("<I", data, 20)[0]
+at = 76
+if flags & 0x1:  # HasLinkTargetIDList
+    at += 2 + struct.unpack_from("<H", data, at)[0]
+if not flags & 0x2:  # HasLinkInfo
+    sys.exit("the link has no LinkInfo")
+info = at
+header_size, info_flags = struct.unpack_from("<II", data, info + 4)
+if not info_flags & 0x1:  # VolumeIDAndLocalBasePath
+    sys.exit("the link has no local base path")
+if header_size >= 0x24:
+    offset = struct.unpack_from("<I", data, info + 28)[0] + info
+    end = offset
+    while data[end:end + 2] != b"\0\0":
+        end += 2
+    print(data[offset:end].decode("utf-16-le"))
+else:
+    offset = struct.unpack_from("<I", data, info + 16)[0] + info
+    print(data[offset:data.index(b"\0", offset)].decode("mbcs" if sys.platform == "win32" else "cp1252"))

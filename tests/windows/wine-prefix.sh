@@ -1,0 +1,27 @@
+#!/bin/bash
+# SPDX-FileCopyrightText: 2026 Contolesto developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# init PREFIX: a fresh Wine prefix (an old one is removed first);
+# remove PREFIX: ends the prefix's processes and removes it.
+set -euo pipefail
+action=$1 prefix=$2
+export WINEPREFIX=$prefix WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+stop() { [[ -d $prefix ]] && wineserver -k 2>/dev/null || true; }
+case $action in
+init)
+    stop
+    rm -rf "$prefix"
+    setpriv --pdeathsig KILL wineboot --init 2>&1 | grep -v -e syswow64 -e '^$' || true
+    wineserver -w
+    [[ -f $prefix/system.reg ]] || { echo "no Wine prefix made in $prefix" >&2; exit 1; }
+    ;;
+remove)
+    stop
+    rm -rf "$prefix"
+    ;;
+*)
+    echo "usage: $0 init|remove PREFIX" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,43 @@
+# SPDX-FileCopyrightText: 2026 Contolesto developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The widget tests of a Windows build, run by ctest under Wine through the
+# cross-compiling emulator (wine-run.sh), in a prefix of their own that is
+# made before the first test and removed after the last.
+#
+# Qt's offscreen plug-in has no fonts on Windows, so the tests use the
+# minimal one with the Windows font database. It has no window activation:
+# the few test functions that need it are blacklisted (BLACKLIST, beside
+# the tests) and show as such; the installed program's end-to-end test
+# (tests/windows/e2e.sh) covers the same under the real windows plug-in.
+
+set(prefix ${CMAKE_BINARY_DIR}/wine-prefix)
+set(dll_dirs ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS})
+foreach(dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+        OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    get_filename_component(path "${path}" REALPATH)
+    get_filename_component(dir "${path}" DIRECTORY)
+    list(APPEND dll_dirs ${dir})
+endforeach()
+list(JOIN dll_dirs ":" dll_dirs)
+
+add_test(NAME wine_prefix_setup COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/wine-prefix.sh init ${prefix})
+add_test(NAME wine_prefix_cleanup COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/wine-prefix.sh remove ${prefix})
+set_tests_properties(wine_prefix_setup PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 120)
+set_tests_properties(wine_prefix_cleanup PROPERTIES FIXTURES_CLEANUP wine_prefix TIMEOUT 60)
+
+configure_file(windows/BLACKLIST ${CMAKE_CURRENT_BINARY_DIR}/BLACKLIST COPYONLY)
+
+get_property(widget_tests DIRECTORY PROPERTY TESTS)
+list(REMOVE_ITEM widget_tests wine_prefix_setup wine_prefix_cleanup)
+foreach(test ${widget_tests})
+    get_test_property(${test} ENVIRONMENT env)
+    list(TRANSFORM env REPLACE "^QT_QPA_PLATFORM=offscreen$" "QT_QPA_PLATFORM=minimal:enable_fonts")
+    list(APPEND env CONTOLESTO_WINEPREFIX=${prefix} CONTOLESTO_WINE_DLL_DIRS=${dll_dirs} CONTOLESTO_WINE_QTEST=1)
+    # A function that hangs is named and ended by Qt Test's watchdog (the
+    # random run is one long function).
+    if(NOT test STREQUAL tst_monkey)
+        list(APPEND env QTEST_FUNCTION_TIMEOUT=60000)
+    endif()
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}" FIXTURES_REQUIRED wine_prefix)
+endforeach()
