@@ -139,7 +139,7 @@ import json, pathlib, sys
 src = pathlib.Path(sys.argv[1])
 print("Third-party code in Qt", "(from the qt_attribution.json files of its source)\n")
 for path in sorted(src.glob("src/**/qt_attribution.json")):
-    data = json.loads(path.read_text(encoding="utf-8"))
+    data = json.loads(path.read_text(encoding="utf-8"), strict=False)  # some hold raw control characters
     for entry in data if isinstance(data, list) else [data]:
         print("==", entry.get("Name", path.parent.name), entry.get("Version", ""))
         for key in ("QtUsage", "License", "Copyright"):
