@@ -65,8 +65,10 @@ def tell_logs():
 session.at_failure(tell_logs)
 
 # A private X server, session bus and accessibility bus, as for the journey,
-# the buses' sockets in the runtime folder that Weston's goes in.
-session.start_x()
+# the buses' sockets in the runtime folder that Weston's goes in. The X
+# screen is larger than Weston's window, so that the pointer can enter it
+# (below).
+session.start_x("1280x1024")
 session.start_buses(runtime)
 
 # Weston in a window of that X server; its Wayland socket in a private
@@ -84,6 +86,11 @@ import pyatspi  # noqa: E402  (needs the buses above)
 weston_window = wait_for(lambda: xdo("search", "--class", "Weston Compositor").split(), "Weston's window")[0]
 geometry = dict(line.split("=") for line in xdo("getwindowgeometry", "--shell", weston_window).split())
 weston_origin = (int(geometry["X"]), int(geometry["Y"]))
+# Weston's X11 back end places its pointer where it enters the window and
+# moves it by relative motion after that: a pointer that was already inside
+# would start from Weston's 0,0 and land wherever the differences take it.
+xdo("mousemove", 1200, 1000)
+xdo("mousemove", weston_origin[0] + 512, weston_origin[1] + 384)
 
 # The program, a Wayland client only: no X display to fall back to.
 program_env = dict(wayland_env, QT_QPA_PLATFORM="wayland", WAYLAND_DEBUG="1")
