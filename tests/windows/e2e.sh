@@ -182,7 +182,8 @@ click() { # control
 
 # A right and a wrong choice: the verdict of a wrong one names the right
 # result; the choices are tried in turn until one is right.
-verdict() { ocr MeRisultato 6 | tr -d ' '; }
+# Only the characters of the verdicts: a 1 is not read as a slash.
+verdict() { ocr MeRisultato 6 -c tessedit_char_whitelist='ESATORIPesto!=-0123456789' | tr -d ' '; }
 judged() { [[ $(verdict) == *ESATTO!* || $(verdict) == *ERRATO!* ]]; }
 echo "the choices read (OCR): $(for i in 1 2 3 4; do echo -n "$(ocr_choice $i) "; done)"
 seen_right=0 seen_wrong=0
@@ -191,15 +192,15 @@ for i in 1 2 3 4; do
     wait_until 10 "a verdict" judged
     sleep 0.5
     v=$(verdict)
-    # A division's verdict has the remainder after it.
-    if [[ $v =~ ^ESATTO!(RESTO=[0-9]+)?$ ]]; then
+    # A division's verdict has the remainder after it ("Resto" on choice 4).
+    if [[ $v =~ ^ESATTO!((RESTO|Resto)=[0-9]+)?$ ]]; then
         seen_right=1
         pass "choice $i: '$v'"
         import -window root "$shots/wine-verdict-right.png"
         ((seen_wrong)) && break
     elif [[ $v =~ ^ERRATO!RISPOSTAESATTA=-?[0-9]+(RESTO=[0-9]+)?$ ]]; then
         seen_wrong=1
-        pass "choice $i: '$(ocr MeRisultato 6)'"
+        pass "choice $i: '$v'"
         import -window root "$shots/wine-verdict-wrong.png"
         ((seen_right)) && break
     else
