@@ -281,7 +281,6 @@ left=$(comm -13 "$tmp/before" "$tmp/after")
 # Wine's own: the uninstaller's copy of itself in TEMP, which Windows removes
 # at the next start, and the keys Wine writes for any program it has run.
 left=$(grep -v -i -e '^./users/[^/]*/AppData/Local/Temp/' -e '^\[Software\\\\Wine' <<<"$left" || true)
-echo "$left" | grep -i contolesto && fail "left behind in the prefix: $left"
-[[ -z $left ]] || echo "new in the prefix, not the installer's: $left"
+[[ -z $left ]] || fail "left behind in the prefix: $left"
 pass "nothing of Contolesto left: no file, shortcut or HKCU key"
 ((failed == 0)) || fail "some checks failed (above)"
