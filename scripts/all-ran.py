@@ -2,8 +2,9 @@
 # SPDX-FileCopyrightText: 2026 Contolesto developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Fails when a test of a ctest run did not run whole: skipped (exit 77 and
-the like), not run, disabled, or a Qt Test function that called QSKIP (which
-ctest counts as passed). Names each with its reason, from the test's output.
+the like), not run, disabled, or a Qt Test function that called QSKIP, was
+blacklisted or failed as expected (which ctest counts as passed). Names each
+with its reason, from the test's output.
 
 With CONTOLESTO_ALLOW_SKIPS=1 the skips are still listed but fail nothing:
 for a person who knowingly lacks a tool.
@@ -23,7 +24,7 @@ import xml.etree.ElementTree as ET
 def reasons(output):
     """The lines in which a test says why it skips."""
     found = [line.strip() for line in output.splitlines()
-             if re.match(r"\s*(SKIP:|SKIP\s+:)", line)]
+             if re.match(r"\s*(SKIP:|(SKIP|BPASS|BFAIL|BXPASS|BXFAIL|XFAIL)\s+:)", line)]
     return found or ["(the test gave no reason)"]
 
 
@@ -40,8 +41,9 @@ def not_run(junit):
             if skipped is not None and skipped.get("message") and why == ["(the test gave no reason)"]:
                 why = [skipped.get("message")]
             out.append((name, why))
-        elif re.search(r"^SKIP\s+:", output, re.M):
-            # Qt Test: a function that skipped leaves the test passed.
+        elif re.search(r"^(SKIP|BPASS|BFAIL|BXPASS|BXFAIL|XFAIL)\s+:", output, re.M):
+            # Qt Test: a function that skipped, was blacklisted or failed as
+            # expected leaves the test passed.
             out.append((name, reasons(output)))
     return out
 

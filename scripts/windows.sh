@@ -184,9 +184,14 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCONTOLESTO_WERROR=O
 cmake --build "$build" --parallel "$jobs"
 
 say "widget tests under Wine"
-# A failed test fails the command, once the installer and its test are done.
+# A failed test, or one that did not run whole, fails the command once the
+# installer and its test are done. One at a time: each run's end clears the
+# prefix's processes.
 tests_status=0
-(cd "$build" && ctest --output-on-failure --timeout 900) || tests_status=$?
+rm -f "$build/ctest-junit.xml"
+(cd "$build" && ctest --output-on-failure --no-tests=error --output-junit ctest-junit.xml \
+    --test-output-size-passed 16777216) || tests_status=$?
+python3 scripts/all-ran.py "$build/ctest-junit.xml" || tests_status=1
 
 say "installer and zip"
 rm -f "$build"/Contolesto-*-win64.*
@@ -197,6 +202,6 @@ ls -l "$installer" "$build"/Contolesto-*-win64.zip
 say "the installer under Wine in Xvfb"
 bash tests/windows/e2e.sh "$installer" "$build/screenshots"
 if ((tests_status != 0)); then
-    die "the installer works, but widget tests failed under Wine (above)"
+    die "the installer works, but widget tests failed or did not run whole under Wine (above)"
 fi
 say "done: $installer and $(ls "$build"/Contolesto-*-win64.zip)"

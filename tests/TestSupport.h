@@ -118,10 +118,15 @@ inline void DropTestApplication()
 
 inline TApplication& TestApplication()
 {
-    // The offscreen platform says this for every window it shows.
+    // The offscreen platform says this for every window it shows, and Qt's
+    // windows plug-in under Wine tells of two calls that Wine lacks (for
+    // every window, and for every error box's icon): thousands of lines in
+    // the random run, which would use up Qt Test's count of messages.
     static const QtMessageHandler previous = qInstallMessageHandler(
         [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-            if (message != QLatin1String("This plugin does not support propagateSizeHints()"))
+            if (message != QLatin1String("This plugin does not support propagateSizeHints()")
+                && !message.startsWith(QLatin1String("EnableNonClientDpiScaling() failed for HWND"))
+                && !message.startsWith(QLatin1String("QPixmap::fromWinHICON(), failed to GetIconInfo()")))
                 previous(type, context, message);
         });
     static int argc = 1;

@@ -243,11 +243,6 @@ void TestCommands::badOperand()
     QFETCH(QString, typed);
     QFETCH(Action, leave);
     QFETCH(QString, target);
-    // Qt's minimal plug-in, which the Windows build's tests use under Wine,
-    // never activates a window, and a box that closes there leaves the focus
-    // nowhere; the end-to-end test under Wine checks this on the real plug-in.
-    if (QGuiApplication::platformName() == QLatin1String("minimal"))
-        QSKIP("needs window activation, which the minimal plug-in lacks");
 
     BoxRecorder boxes;
     ScriptedForm f(Draws());

@@ -64,11 +64,7 @@ void TestFit::longestTextsFit()
                                   "ESATTO!" + S + "Resto=98", String("    ESATTO!")})
         QVERIFY2(MemoFits(f->MeRisultato, verdict), verdict.c_str());
     QVERIFY(LineFits(f->EdPunteggio, "PUNTEGGIO=100%"));
-    // The eight help lines, wrapped. Qt's minimal plug-in, which the Windows
-    // build's tests use under Wine, lays the text out taller than the windows
-    // plug-in does; there the end-to-end test reads the last line on screen.
-    if (QGuiApplication::platformName() == QLatin1String("minimal"))
-        QEXPECT_FAIL("", "the minimal plug-in's text layout is not the windows plug-in's", Continue);
+    // The eight help lines, wrapped.
     QVERIFY(MemoFits(f->MemoHelp, f->MemoHelp->Text()));
     // Buttons and labels.
     for (QPushButton* b : {static_cast<QPushButton*>(f->BtRestart), static_cast<QPushButton*>(f->Button2),

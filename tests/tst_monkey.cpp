@@ -359,12 +359,7 @@ void Monkey::Run()
         return;
     // The run reached every part of the program.
     QVERIFY(judged_ > actions_ / 50 && setups_ > actions_ / 100 && reports_ > actions_ / 100 && failures_ > 0);
-    // Under Qt's minimal plug-in (the Windows build's tests under Wine) no
-    // Alt+digit of this run has selected a choice yet, while the window
-    // tests' own Alt+digit cases pass there: not understood yet, so only the
-    // reach is not asserted there; every action is still checked.
-    if (QGuiApplication::platformName() != QLatin1String("minimal"))
-        QVERIFY(shortcuts_ > actions_ / 1000 && spoken_ > actions_ / 1000);
+    QVERIFY(shortcuts_ > actions_ / 1000 && spoken_ > actions_ / 1000);
     form_.reset();
     boxes_.reset();
     SetRandomSource(std::move(previous));

@@ -10,7 +10,27 @@
 #include <QScrollBar>
 #include <QTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
+
+// The window's outer bounds as the system knows them. On Windows that is the
+// window's rectangle, its whole frame included; Qt's frame geometry leaves
+// out the resize borders there.
+QRect OuterBounds(QWidget* window)
+{
+#ifdef Q_OS_WIN
+    if (QGuiApplication::platformName() == QLatin1String("windows")) {
+        RECT r{};
+        if (!GetWindowRect(reinterpret_cast<HWND>(window->winId()), &r))
+            return {};
+        return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
+#endif
+    return window->frameGeometry();
+}
 
 QString TextOf(QWidget* w)
 {
@@ -74,7 +94,7 @@ void TestWindow::window()
     f->Show();
     QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
     // No window manager here: the window itself has the designed outer bounds.
-    QCOMPARE(f->frameGeometry(), Designed("fmContolesto"));
+    QCOMPARE(OuterBounds(f.form.get()), Designed("fmContolesto"));
     // Its colours: backgroundIsTheButtonFace, with a palette that tells them apart.
     QCOMPARE(QFontInfo(f->font()).pixelSize(), 19);
     QVERIFY(f->windowFlags() & Qt::WindowMinMaxButtonsHint);

@@ -4,11 +4,10 @@
 # cross-compiling emulator (wine-run.sh), in a prefix of their own that is
 # made before the first test and removed after the last.
 #
-# Qt's offscreen plug-in has no fonts on Windows, so the tests use the
-# minimal one with the Windows font database. It has no window activation:
-# the few test functions that need it are blacklisted (BLACKLIST, beside
-# the tests) and show as such; the installed program's end-to-end test
-# (tests/windows/e2e.sh) covers the same under the real windows plug-in.
+# Each test runs in an X server of its own (wine-run.sh) with Qt's real
+# windows plug-in, the one the program uses: Windows' own activation, focus,
+# frames and fonts. (Qt's offscreen plug-in has no fonts on Windows, and the
+# minimal one never delivers an activation that a window asks for.)
 
 set(prefix ${CMAKE_BINARY_DIR}/wine-prefix)
 set(dll_dirs ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS})
@@ -26,18 +25,20 @@ add_test(NAME wine_prefix_cleanup COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windo
 set_tests_properties(wine_prefix_setup PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 120)
 set_tests_properties(wine_prefix_cleanup PROPERTIES FIXTURES_CLEANUP wine_prefix TIMEOUT 60)
 
-configure_file(windows/BLACKLIST ${CMAKE_CURRENT_BINARY_DIR}/BLACKLIST COPYONLY)
-
 get_property(widget_tests DIRECTORY PROPERTY TESTS)
 list(REMOVE_ITEM widget_tests wine_prefix_setup wine_prefix_cleanup)
 foreach(test ${widget_tests})
     get_test_property(${test} ENVIRONMENT env)
-    list(TRANSFORM env REPLACE "^QT_QPA_PLATFORM=offscreen$" "QT_QPA_PLATFORM=minimal:enable_fonts")
+    list(TRANSFORM env REPLACE "^QT_QPA_PLATFORM=offscreen$" "QT_QPA_PLATFORM=windows")
     list(APPEND env CONTOLESTO_WINEPREFIX=${prefix} CONTOLESTO_WINE_DLL_DIRS=${dll_dirs} CONTOLESTO_WINE_QTEST=1)
     # A function that hangs is named and ended by Qt Test's watchdog (the
     # random run is one long function).
     if(NOT test STREQUAL tst_monkey)
         list(APPEND env QTEST_FUNCTION_TIMEOUT=60000)
+    else()
+        # Every error box is a real window here, which Wine takes some 80 ms
+        # to open and close: a tenth of the run, from the same seed.
+        list(APPEND env CONTOLESTO_MONKEY_ACTIONS=10000)
     endif()
     set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}" FIXTURES_REQUIRED wine_prefix)
 endforeach()
