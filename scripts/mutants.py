@@ -167,6 +167,9 @@ def main():
         suite = fast_tests(path)
         if not suite:
             sys.exit("no fast test in " + BUILD)
+        # The tree as it stands, the previous file's last mutant undone.
+        if run(["cmake", "--build", BUILD]).returncode:
+            sys.exit("the unmutated tree does not build")
         killed, seconds, by = tests(suite)
         if killed:
             sys.exit("the tests fail before any mutation: " + by)
