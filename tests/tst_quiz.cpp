@@ -51,6 +51,7 @@ class TestQuiz : public QObject {
     Q_OBJECT
 private slots:
     void drawOrder();
+    void startingClearsTheCountsNotTheShare();
     void edgeProblems_data();
     void edgeProblems();
     void invariantsOverSeededSetups();
@@ -79,6 +80,23 @@ void TestQuiz::drawOrder()
     quiz.CalcolaEDistribuisci();
     // A repeated wrong choice draws all three again, in order.
     QCOMPARE(*asked, (std::vector<int>{100, 100, 4, 4, 20, 20, 20, 20, 20, 20}));
+}
+
+// Inizia starts from zero whatever came before, as at a start-up after
+// answers; the last share stays until a report finds answers to count.
+void TestQuiz::startingClearsTheCountsNotTheShare()
+{
+    InstalledRandom draws(std::vector<int>{});
+    TQuiz quiz;
+    quiz.Esatte = 3;
+    quiz.Errate = 2;
+    quiz.Resto = 7;
+    quiz.Rapporto = 0.5;
+    quiz.Inizia();
+    QCOMPARE(quiz.Esatte, 0);
+    QCOMPARE(quiz.Errate, 0);
+    QCOMPARE(quiz.Resto, 0);
+    QCOMPARE(quiz.Rapporto, 0.5);
 }
 
 void TestQuiz::edgeProblems_data()
