@@ -44,12 +44,11 @@ public:
         return QAccessibleWidget::text(t);
     }
 
+    // Only the value is written: a reader cannot rename a box.
     void setText(QAccessible::Text t, const QString& text) override
     {
         if (t == QAccessible::Value)
             Edit()->setText(text);
-        else
-            QAccessibleWidget::setText(t, text);
     }
 
     QAccessible::State state() const override
@@ -167,17 +166,13 @@ QAccessibleInterface* Factory(const QString& /*className*/, QObject* object)
 
 void InstallAccessibility()
 {
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
+    // Qt installs a factory once, however often it is asked.
     QAccessible::installFactory(Factory);
 }
 
 TAnnouncer::TAnnouncer(QWidget* window, const char* name) : QWidget(window)
 {
     setObjectName(QString::fromLatin1(name));
-    setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(0, 0, 0, 0);
     hide();
@@ -186,38 +181,24 @@ TAnnouncer::TAnnouncer(QWidget* window, const char* name) : QWidget(window)
 
 void TAnnouncer::Say(const String& text)
 {
+    // The text said last is the one pending when the handler ends; once it
+    // is spoken, the rest find nothing to say.
     pending_ = QString::fromStdString(text).simplified();
-    if (scheduled_)
-        return;
-    scheduled_ = true;
-    auto work = [this] {
-        scheduled_ = false;
-        PresentWhenActive();
-    };
-    if (EventGuard)
-        EventGuard->AtHandlerEnd(this, work);
-    else
-        work();
+    EventGuard->AtHandlerEnd(this, [this] { PresentWhenActive(); });
 }
 
 void TAnnouncer::PresentWhenActive()
 {
-    if (pending_.isEmpty())
-        return;
-    if (!window()->isActiveWindow()) {
-        waitingForActivation_ = true;
-        return;
-    }
-    Present();
+    // Not active: it waits, for the activation below.
+    if (!pending_.isEmpty() && window()->isActiveWindow())
+        Present();
 }
 
 bool TAnnouncer::eventFilter(QObject* watched, QEvent* event)
 {
-    if (waitingForActivation_ && event->type() == QEvent::WindowActivate) {
-        waitingForActivation_ = false;
-        // The focus arrives within the activation: speak after it.
+    // The focus arrives within the activation: speak after it.
+    if (event->type() == QEvent::WindowActivate && !pending_.isEmpty())
         QTimer::singleShot(0, this, [this] { PresentWhenActive(); });
-    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -29,9 +29,7 @@ private:
     void PresentWhenActive();
     void Present();
 
-    QString pending_;
-    bool scheduled_ = false;
-    bool waitingForActivation_ = false;
+    QString pending_; // said, not yet spoken
 };
 
 // Registers the layer's accessibility interfaces with Qt; called once by the

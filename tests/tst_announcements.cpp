@@ -100,6 +100,8 @@ private slots:
     void lastTextOfAHandlerOnce();
     void editTextIsOneRun_data();
     void editTextIsOneRun();
+    void editAnswersAsALineEdit_data();
+    void editAnswersAsALineEdit();
     void editCharacterPlaces();
 };
 
@@ -312,9 +314,11 @@ void TestAnnouncements::editTextIsOneRun()
         QCOMPARE(start, 0);
         QCOMPARE(end, n);
     }
+    // Past the end, an empty run there.
     int start = -1, end = -1;
     t->attributes(n, &start, &end);
-    QCOMPARE(end - start, 0);
+    QCOMPARE(start, n);
+    QCOMPARE(end, n);
     QCOMPARE(t->selectionCount(), n ? 1 : 0);
     t->selection(0, &start, &end);
     QCOMPARE(t->text(start, end), text);
@@ -329,6 +333,117 @@ void TestAnnouncements::editTextIsOneRun()
     QCOMPARE(f->EdprimoOperando->text(), "1" + text);
     a->editableTextInterface()->deleteText(0, 1);
     QCOMPARE(f->EdprimoOperando->text(), text);
+}
+
+// What a screen reader may do to a box's text, done to the box and to Qt's
+// own line edit beside it: apart from the runs above, the box answers as a
+// line edit does.
+enum class TextOp {
+    SetSelection, AddSelection, RemoveSelection, SetCursor, ScrollTo, Replace, Insert, Delete, SetValue, SetName
+};
+
+void TestAnnouncements::editAnswersAsALineEdit_data()
+{
+    QTest::addColumn<TextOp>("op");
+    QTest::addColumn<int>("index"); // the selection's, where the op takes one
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("select") << TextOp::SetSelection << 0 << 1 << 4 << QString();
+    QTest::newRow("select, a second selection") << TextOp::SetSelection << 1 << 1 << 4 << QString();
+    QTest::newRow("add a selection") << TextOp::AddSelection << 0 << 3 << 9 << QString();
+    QTest::newRow("remove the selection") << TextOp::RemoveSelection << 0 << 0 << 0 << QString();
+    QTest::newRow("remove a second selection") << TextOp::RemoveSelection << 1 << 0 << 0 << QString();
+    QTest::newRow("move the caret") << TextOp::SetCursor << 0 << 4 << 0 << QString();
+    QTest::newRow("scroll to a part") << TextOp::ScrollTo << 0 << 2 << 7 << QString();
+    QTest::newRow("replace a part") << TextOp::Replace << 0 << 0 << 9 << "SCORE";
+    QTest::newRow("insert") << TextOp::Insert << 0 << 10 << 0 << "1";
+    QTest::newRow("delete") << TextOp::Delete << 0 << 10 << 12 << QString();
+    QTest::newRow("write the value") << TextOp::SetValue << 0 << 0 << 0 << "-47";
+    QTest::newRow("write the name") << TextOp::SetName << 0 << 0 << 0 << "Nome";
+}
+
+void TestAnnouncements::editAnswersAsALineEdit()
+{
+    QFETCH(TextOp, op);
+    QFETCH(int, index);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, text);
+    ScriptedForm f(Sum(3));
+    auto* plain = new QLineEdit(f->ClientArea());
+    plain->setAccessibleName(f->EdPunteggio->accessibleName());
+    // Everything a reader reads back of a box after the op.
+    auto seen = [](QLineEdit* box) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
+        QAccessibleTextInterface* t = a->textInterface();
+        QStringList s{a->text(QAccessible::Value), a->text(QAccessible::Name), QString::number(t->characterCount()),
+                      QString::number(t->cursorPosition()), QString::number(t->selectionCount())};
+        int start = -1, end = -1;
+        if (t->selectionCount()) { // with none, the offsets say nothing
+            t->selection(0, &start, &end);
+            s << QStringLiteral("selected %1..%2").arg(start).arg(end);
+        }
+        t->selection(1, &start, &end);
+        s << QStringLiteral("second %1..%2").arg(start).arg(end);
+        s << t->textAtOffset(-2, QAccessible::CharBoundary, &start, &end) + QStringLiteral(" %1..%2").arg(start).arg(end);
+        s << t->textBeforeOffset(-2, QAccessible::WordBoundary, &start, &end) + QStringLiteral(" %1..%2").arg(start).arg(end);
+        s << t->textAfterOffset(-2, QAccessible::WordBoundary, &start, &end) + QStringLiteral(" %1..%2").arg(start).arg(end);
+        return s;
+    };
+    QStringList after[2];
+    QLineEdit* boxes[2] = {f->EdPunteggio, plain};
+    for (int i = 0; i < 2; ++i) {
+        QLineEdit* box = boxes[i];
+        box->setText(QStringLiteral("PUNTEGGIO=33%"));
+        box->setSelection(2, 4); // 2..6, the caret after it
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
+        QAccessibleTextInterface* t = a->textInterface();
+        QAccessibleEditableTextInterface* e = a->editableTextInterface();
+        QVERIFY(t && e);
+        switch (op) {
+        case TextOp::SetSelection:
+            t->setSelection(index, from, to);
+            break;
+        case TextOp::AddSelection:
+            t->addSelection(from, to);
+            break;
+        case TextOp::RemoveSelection:
+            t->removeSelection(index);
+            break;
+        case TextOp::SetCursor:
+            t->setCursorPosition(from);
+            break;
+        case TextOp::ScrollTo:
+            t->scrollToSubstring(from, to);
+            break;
+        case TextOp::Replace:
+            e->replaceText(from, to, text);
+            break;
+        case TextOp::Insert:
+            e->insertText(from, text);
+            break;
+        case TextOp::Delete:
+            e->deleteText(from, to);
+            break;
+        case TextOp::SetValue:
+            a->setText(QAccessible::Value, text);
+            break;
+        case TextOp::SetName:
+            a->setText(QAccessible::Name, text);
+            break;
+        }
+        after[i] = seen(box);
+    }
+    QCOMPARE(after[0], after[1]);
+    // And the op did something, but on a second selection, which a box has
+    // not, and to the name, which a reader cannot write.
+    if (index == 0 && op != TextOp::SetName) {
+        ScriptedForm untouched(Sum(3));
+        untouched->EdPunteggio->setText(QStringLiteral("PUNTEGGIO=33%"));
+        untouched->EdPunteggio->setSelection(2, 4);
+        QVERIFY(seen(untouched->EdPunteggio) != after[0]);
+    }
 }
 
 void TestAnnouncements::editCharacterPlaces()
