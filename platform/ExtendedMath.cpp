@@ -31,33 +31,23 @@ double DivideExtended(std::int32_t numerator, std::int32_t denominator)
         }
         rem <<= 1;
     }
-    // Round to 64 bits, ties to even.
+    // Round to 64 bits, then to 53, ties to even. Neither carries out of its
+    // significand: that would take a quotient within a 2^-53 part of a power
+    // of two, and a quotient of 31-bit integers is a power of two or further
+    // from one than a 2^-31 part.
     const bool roundBit = rem >= bb;
     const bool sticky = (roundBit ? rem - bb : rem) != 0;
-    if (roundBit && (sticky || (q & 1))) {
+    if (roundBit && (sticky || (q & 1)))
         ++q;
-        if (q == 0) {
-            q = std::uint64_t{1} << 63;
-            ++exponent;
-        }
-    }
-    // Round the 64-bit significand to 53 bits, ties to even.
     const std::uint64_t low = q & 0x7FF;
     std::uint64_t q53 = q >> 11;
-    if (low > 0x400 || (low == 0x400 && (q53 & 1))) {
+    if (low > 0x400 || (low == 0x400 && (q53 & 1)))
         ++q53;
-        if (q53 == (std::uint64_t{1} << 53)) {
-            q53 >>= 1;
-            ++exponent;
-        }
-    }
     return std::ldexp(static_cast<double>(q53), exponent - 52);
 }
 
 std::int64_t RoundExtendedProduct(double value, std::int32_t factor)
 {
-    if (value == 0.0 || factor <= 0)
-        return 0;
     const bool negative = value < 0;
     int exponent = 0;
     const double fraction = std::frexp(std::fabs(value), &exponent); // [0.5, 1)

@@ -9,9 +9,21 @@
 #include "platform/SysUtils.h"
 
 #include <QTest>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <random>
+
+namespace {
+
+// Doubles compared bit for bit: QCOMPARE lets two doubles differ by a part
+// in 10^12, far more than the last bit that the extended rounding decides.
+quint64 Bits(double d)
+{
+    return std::bit_cast<quint64>(d);
+}
+
+} // namespace
 
 class TestConversions : public QObject {
     Q_OBJECT
@@ -135,22 +147,25 @@ void TestConversions::divideExtendedMatchesX87()
     // this host has the x87's 80-bit long double, that hardware as well.
     auto check = [](int a, int b) {
         const double q = DivideExtended(a, b);
-        QCOMPARE(q, exact::Quotient(a, b));
+        QCOMPARE(Bits(q), Bits(exact::Quotient(a, b)));
         if constexpr (std::numeric_limits<long double>::digits == 64) {
             volatile long double x87 = static_cast<long double>(a) / static_cast<long double>(b);
-            QCOMPARE(q, static_cast<double>(x87));
+            QCOMPARE(Bits(q), Bits(static_cast<double>(x87)));
         }
     };
-    for (int b = 1; b <= 600; ++b)
+    // Every share of up to 1100 answers: the first that the rounding to 64
+    // bits turns at the 53rd are 1013 / 1027 and 49 / 1035.
+    for (int b = 1; b <= 1100; ++b)
         for (int a = 0; a <= b; ++a) {
             check(a, b);
             if (QTest::currentTestFailed())
                 return;
         }
+    // And any quotient, above 1 too.
     std::mt19937 gen(7);
     for (int i = 0; i < 200000; ++i) {
         const int b = static_cast<int>(gen() % 2147483647u) + 1;
-        const int a = static_cast<int>(gen() % static_cast<unsigned>(b));
+        const int a = static_cast<int>(gen() % (i % 2 ? static_cast<unsigned>(b) : 2147483648u));
         check(a, b);
         if (QTest::currentTestFailed())
             return;
@@ -188,6 +203,8 @@ void TestConversions::roundExtendedProduct_data()
     QTest::newRow("2/3") << 2.0 / 3.0 << qint64(67);
     QTest::newRow("tiny") << 1e-300 << qint64(0);
     QTest::newRow("negative tie") << -0.125 << qint64(-12);
+    QTest::newRow("2^53, shifted up") << 9007199254740992.0 << qint64(900719925474099200);
+    QTest::newRow("2^55 + 8") << 36028797018963976.0 << qint64(3602879701896397600);
 }
 
 void TestConversions::roundExtendedProduct()
