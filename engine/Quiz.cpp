@@ -60,7 +60,6 @@ void TQuiz::CalcolaEDistribuisci()
     default:
         Resto = PrimoOperando % SecondoOperando;
         Risultato = PrimoOperando / SecondoOperando;
-        break;
     }
 
     do {

@@ -10,10 +10,9 @@
 
 TButton::TButton(TForm* owner, const char* name) : QPushButton(owner->ClientArea())
 {
+    // Outside a dialog a push button is neither default nor auto-default:
+    // Enter presses only the button that has the focus (keyPressEvent).
     setObjectName(QString::fromLatin1(name));
-    setAutoDefault(false);
-    setDefault(false);
-    setFocusPolicy(Qt::StrongFocus);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (OnClick)
             EventGuard->Guard([this] { OnClick(this); });
@@ -29,11 +28,10 @@ void TButton::keyPressEvent(QKeyEvent* event)
 {
     if (HandleArrowKey(this, event))
         return;
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat())
         click();
-        return;
-    }
-    QPushButton::keyPressEvent(event);
+    else
+        QPushButton::keyPressEvent(event);
 }
 
 TBitBtn::TBitBtn(TForm* owner, const char* name) : TButton(owner, name) {}
@@ -46,9 +44,7 @@ void TBitBtn::SetGlyph(const QImage& glyphs, int numGlyphs)
     const QRgb transparent = glyphs.pixel(0, glyphs.height() - 1);
     QPixmap glyph = QPixmap::fromImage(glyphs.copy(0, 0, side, glyphs.height()));
     glyph.setMask(glyph.createMaskFromColor(QColor::fromRgb(transparent), Qt::MaskInColor));
-    QIcon icon;
-    icon.addPixmap(glyph, QIcon::Normal);
-    icon.addPixmap(glyph, QIcon::Active);
-    setIcon(icon);
-    setIconSize(QSize(side, glyphs.height()));
+    // Shown in every state but disabled, and at the style's button icon
+    // size, which is the glyph's 16 pixels.
+    setIcon(QIcon(glyph));
 }

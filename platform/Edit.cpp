@@ -13,7 +13,6 @@
 TEdit::TEdit(TForm* owner, const char* name) : QLineEdit(owner->ClientArea())
 {
     setObjectName(QString::fromLatin1(name));
-    setFocusPolicy(Qt::StrongFocus);
 }
 
 String TEdit::Text() const

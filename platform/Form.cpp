@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -40,13 +39,10 @@ TForm::TForm()
     scroll_->setObjectName(QStringLiteral("ClientScroller"));
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
-    // Neither the area nor its bars may become a tab stop or catch the
-    // click-to-focus that walks up from a label or a frame.
+    // The area may not become a tab stop or catch the click-to-focus that
+    // walks up from a label or a frame (its bars take no focus anyway).
     scroll_->setFocusPolicy(Qt::NoFocus);
-    scroll_->horizontalScrollBar()->setFocusPolicy(Qt::NoFocus);
-    scroll_->verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
     client_ = new QWidget;
-    client_->setObjectName(QStringLiteral("ClientArea"));
     scroll_->setWidget(client_);
     layout->addWidget(scroll_);
 }
@@ -59,7 +55,6 @@ void TForm::SetCaption(const String& caption)
 void TForm::SetBounds(int left, int top, int width, int height)
 {
     designedBounds_ = QRect(left, top, width, height);
-    outerFitted_ = false;
     move(left, top);
     resize(width, height);
 }
@@ -124,8 +119,7 @@ bool HandleArrowKey(QWidget* widget, QKeyEvent* event)
 
 void TForm::AddShortcut(const QKeySequence& key, TNotifyEvent handler)
 {
-    auto* shortcut = new QShortcut(key, this);
-    shortcut->setContext(Qt::WindowShortcut);
+    auto* shortcut = new QShortcut(key, this); // anywhere in the window
     QObject::connect(shortcut, &QShortcut::activated, this,
                      [this, handler = std::move(handler)] { EventGuard->Guard([this, &handler] { handler(this); }); });
 }
@@ -154,7 +148,6 @@ void TForm::Show()
     if (ToolkitDrawsFrame()) {
         // Sized before the first frame reaches the compositor, so the window
         // is never seen at another size. Its place is the compositor's.
-        outerFitted_ = true;
         const QMargins frame = windowHandle()->frameMargins();
         if (!frame.isNull() && !designedBounds_.isNull())
             KeepOuterSize(QSize(frame.left() + frame.right(), frame.top() + frame.bottom()));
@@ -164,15 +157,8 @@ void TForm::Show()
 bool TForm::event(QEvent* e)
 {
     const bool result = QWidget::event(e);
-    switch (e->type()) {
-    case QEvent::Show:
-    case QEvent::Move:
-    case QEvent::Resize:
+    if (e->type() == QEvent::Show || e->type() == QEvent::Move || e->type() == QEvent::Resize)
         FitOuterBounds();
-        break;
-    default:
-        break;
-    }
     return result;
 }
 

@@ -65,18 +65,16 @@ std::optional<String> TGuard::Failure(const std::function<void()>& handler)
 
 void TGuard::AtHandlerEnd(QObject* owner, std::function<void()> work)
 {
-    if (handlerDepth_ == 0) {
+    if (handlerDepth_ == 0)
         work();
-        return;
-    }
-    atHandlerEnd_.emplace_back(owner, std::move(work));
+    else
+        atHandlerEnd_.emplace_back(owner, std::move(work));
 }
 
 void TGuard::RunHandlerEndWork()
 {
     while (!atHandlerEnd_.empty()) {
-        auto pending = std::move(atHandlerEnd_);
-        atHandlerEnd_.clear();
+        auto pending = std::move(atHandlerEnd_); // leaves it empty
         for (auto& [owner, work] : pending)
             if (owner)
                 work();
@@ -122,7 +120,7 @@ void TGuard::ShowException(const String& message)
                     previouslyActive.data());
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
+    // exec() makes it application modal.
     if (MessageBoxHook) {
         QTimer::singleShot(0, &box, [this, &box] {
             const auto hook = MessageBoxHook;

@@ -8,7 +8,6 @@ TLabel::TLabel(TForm* owner, const char* name) : QLabel(owner->ClientArea())
 {
     setObjectName(QString::fromLatin1(name));
     setTextFormat(Qt::PlainText);
-    setFocusPolicy(Qt::NoFocus);
 }
 
 void TLabel::SetCaption(const String& caption)

@@ -7,13 +7,12 @@
 
 TMemo::TMemo(TForm* owner, const char* name) : QPlainTextEdit(owner->ClientArea())
 {
+    // Qt's plain text box wraps at the box's width, between words where it
+    // can; no scroll bars, and Tab moves on.
     setObjectName(QString::fromLatin1(name));
-    setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
-    setFocusPolicy(Qt::StrongFocus);
 }
 
 String TMemo::Text() const
@@ -23,14 +22,10 @@ String TMemo::Text() const
 
 void TMemo::SetText(const String& text)
 {
+    // The first flush shows the last text written; the others find none.
     pendingText_ = text;
-    if (pending_)
-        return;
     pending_ = true;
-    if (EventGuard)
-        EventGuard->AtHandlerEnd(this, [this] { Flush(); });
-    else
-        Flush();
+    EventGuard->AtHandlerEnd(this, [this] { Flush(); });
 }
 
 void TMemo::Flush()

@@ -10,8 +10,8 @@
 
 TRadioButton::TRadioButton(TForm* owner, const char* name) : QRadioButton(owner->ClientArea())
 {
+    // Auto-exclusive, as radio buttons are: the four siblings are one set.
     setObjectName(QString::fromLatin1(name));
-    setAutoExclusive(true);
     setFocusPolicy(Qt::ClickFocus);
     // Qt clears the previous choice before the new one toggles, so the
     // handler already sees the set in its final state.
@@ -46,8 +46,7 @@ void TRadioButton::SetChecked(bool checked)
 
 void TRadioButton::SetShortcut(const QKeySequence& key)
 {
-    auto* shortcut = new QShortcut(key, this);
-    shortcut->setContext(Qt::WindowShortcut);
+    auto* shortcut = new QShortcut(key, this); // anywhere in the window
     connect(shortcut, &QShortcut::activated, this, [this] {
         setFocus(Qt::ShortcutFocusReason);
         if (EventGuard->FocusChangeFailed())
@@ -79,8 +78,6 @@ void TRadioButton::keyPressEvent(QKeyEvent* event)
 
 void TRadioButton::SyncTabStops()
 {
-    if (!parentWidget())
-        return;
     for (auto* choice : parentWidget()->findChildren<TRadioButton*>(Qt::FindDirectChildrenOnly))
         choice->setFocusPolicy(choice->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
 }

@@ -8,5 +8,4 @@ TRadioGroup::TRadioGroup(TForm* owner, const char* name) : QFrame(owner->ClientA
 {
     setObjectName(QString::fromLatin1(name));
     setFrameStyle(QFrame::Box | QFrame::Sunken); // etched, as a group's frame
-    setFocusPolicy(Qt::NoFocus);
 }
