@@ -82,9 +82,13 @@ void TestErrorBox::handlerStopsWhereItFailed()
     QCOMPARE(recorder.boxes[0].text, QStringLiteral("'' is not a valid integer value."));
     QCOMPARE(shownBehindTheBox, QStringLiteral("first"));
     QCOMPARE(f->MeRisultato->Text(), String("first"));
-    // The event loop goes on: the next press runs the handler again.
+    // The event loop goes on: the next press runs the handler again, whose
+    // two texts reach the panel as one change, the last.
     f->EdPunteggio->SetText("7");
+    int changes = 0;
+    QObject::connect(f->MeRisultato, &QPlainTextEdit::textChanged, [&] { ++changes; });
     QTest::mouseClick(f->BtRestart, Qt::LeftButton);
+    QCOMPARE(changes, 1);
     QCOMPARE(recorder.boxes.size(), std::size_t(1));
     QCOMPARE(f->MeRisultato->Text(), String("second"));
     QCOMPARE(f->MeRisultato->toPlainText(), QStringLiteral("second"));

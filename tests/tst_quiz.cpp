@@ -56,6 +56,7 @@ private slots:
     void edgeProblems();
     void invariantsOverSeededSetups();
     void theClockSeedDiffersFromRunToRun();
+    void noRangeDrawsNothing();
     void verdicts_data();
     void verdicts();
     void theCaptionIsJudgedNotTheChoice();
@@ -208,6 +209,16 @@ void TestQuiz::theClockSeedDiffersFromRunToRun()
     const auto second = run();
     QVERIFY(first != second);
     SetRandomSource(std::move(previous));
+}
+
+// random(n) below 1 has no number to give: 0, and no draw is made.
+void TestQuiz::noRangeDrawsNothing()
+{
+    auto asked = std::make_shared<std::vector<int>>();
+    InstalledRandom draws(std::vector<int>{}, asked);
+    QCOMPARE(Random(0), 0);
+    QCOMPARE(Random(-3), 0);
+    QVERIFY(asked->empty());
 }
 
 void TestQuiz::verdicts_data()

@@ -237,6 +237,9 @@ void TestWindow::tabStops()
 void TestWindow::initialFocusSelectsTheFirstOperand()
 {
     ScriptedForm f({47, 5, 3, 1, 4, 9, 14});
+    f->Show();
+    // In place as the window shows, before any activation brings it.
+    QCOMPARE(f->focusWidget(), f->EdprimoOperando);
     QVERIFY(f.ShowActive());
     QCOMPARE(QApplication::focusWidget(), f->EdprimoOperando);
     QCOMPARE(f->EdprimoOperando->selectedText(), QStringLiteral("47"));
@@ -300,6 +303,13 @@ void TestWindow::backgroundIsTheButtonFace()
         ScriptedForm f({47, 5, 3, 1, 4, 9, 14});
         QCOMPARE(f->ClientArea()->palette().color(QPalette::Window), QColor(10, 120, 200));
         QVERIFY(f->ClientArea()->autoFillBackground());
+        // Larger than designed, the window shows the button face all over,
+        // out to its corner beyond the controls.
+        f->Show();
+        f->resize(1000, 800);
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        const QImage shown = f->grab().toImage();
+        QCOMPARE(shown.pixelColor(shown.width() - 5, shown.height() - 5), QColor(10, 120, 200));
     }
     QApplication::setPalette(system);
 }

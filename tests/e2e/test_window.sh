@@ -43,12 +43,17 @@ for _ in $(seq 50); do
 done
 [[ -n $extents ]] || fail "the window manager gave no frame extents"
 IFS=', ' read -r left right top bottom <<<"$extents"
-# The client is shrunk once the frame is known: give it a moment.
-for _ in $(seq 50); do
+# The client and the frame around it: sets X, Y, WIDTH, HEIGHT and outer.
+measure() {
+    local info
     info=$(xwininfo -id "$WINDOW")
     X=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info"); Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
     WIDTH=$(sed -n 's/.*Width: *//p' <<<"$info"); HEIGHT=$(sed -n 's/.*Height: *//p' <<<"$info")
     outer="$((WIDTH + left + right))x$((HEIGHT + top + bottom)) at $((X - left)),$((Y - top))"
+}
+# The client is shrunk once the frame is known: give it a moment.
+for _ in $(seq 50); do
+    measure
     [[ $outer == "$want" ]] && break
     sleep 0.1
 done
@@ -56,3 +61,22 @@ echo "with a window manager: frame $extents, client ${WIDTH}x$HEIGHT at $X,$Y, o
 [[ $outer == "$want" ]] || fail "outer bounds $outer, expected $want"
 screenshot "$shots/window-framed.png"
 echo "PASS: window with a frame"
+
+# That fit is made once: a window the user then moves and resizes stays where
+# and as the user left it. AIUTO's help showing proves that the program has
+# handled the move and the resize, which came before the press.
+xdotool windowmove "$WINDOW" 200 150 windowsize "$WINDOW" 700 500
+left_alone() { measure; [[ $X != "$((want_x + left))" && $WIDTH == 700 && $HEIGHT == 500 ]]; }
+wait_until 5 "the window to be moved and resized" left_alone
+read -r hx hy hw hh <<<"$(designed MemoHelp)"
+panel() { import -window "$WINDOW" -crop "${hw}x${hh}+${hx}+${hy}" +repage -format %#  info: 2>/dev/null; }
+before=$(panel)
+read -r bx by bw bh <<<"$(designed BitBtn1)"
+xdotool mousemove --window "$WINDOW" $((bx + bw / 2)) $((by + bh / 2)) click 1
+help_shown() { [[ $(panel) != "$before" ]]; }
+wait_until 5 "the help to show" help_shown
+moved_to=$outer
+measure
+[[ $outer == "$moved_to" && $WIDTH == 700 && $HEIGHT == 500 ]] \
+    || fail "the window went back from $moved_to to $outer (client ${WIDTH}x$HEIGHT)"
+echo "PASS: moved and resized by the user, the window stays: $outer"
