@@ -49,11 +49,34 @@ def masked(text):
     return "".join(out)
 
 
+def windows_only(text):
+    """The text with the code from "#ifdef Q_OS_WIN" to its "#endif"
+    blanked, same length: this host does not build it, so a mutant there
+    would survive whatever the tests do. (The Windows build's own tests,
+    under Wine, cover it.)"""
+    out = []
+    depth = 0
+    for line in text.splitlines(keepends=True):
+        directive = line.strip()
+        if depth == 0 and directive.startswith("#ifdef Q_OS_WIN"):
+            depth = 1
+        elif depth and directive.startswith("#if"):
+            depth += 1
+        elif depth and directive.startswith("#endif"):
+            depth -= 1
+            if depth == 0: # the directive itself is no statement either
+                out.append("".join(c if c == "\n" else " " for c in line))
+                continue
+        out.append("".join(c if c == "\n" else " " for c in line) if depth else line)
+    return "".join(out)
+
+
 def statements(text):
     """(start, end) of every statement that ends in ';' inside a function
     body: after the last '{', '}', ';' or label, up to and with its ';'.
-    The ';' of a for header does not end one."""
-    code_text = masked(text)
+    The ';' of a for header does not end one. Code built only on Windows is
+    left out."""
+    code_text = masked(windows_only(text))
     out = []
     stack = []  # per open brace: (paren depth outside it, is a code block)
     parens = 0
@@ -110,6 +133,9 @@ def fast_tests(path=None):
         if "fast" not in labels and ("mutants:" + str(path)) not in labels:
             continue
         env = dict(os.environ, **dict(v.split("=", 1) for v in props.get("ENVIRONMENT", [])))
+        # A mutant that makes a test function loop for ever is named and
+        # ended by Qt Test's watchdog in seconds, not by the time limit.
+        env.setdefault("QTEST_FUNCTION_TIMEOUT", "10000")
         out.append({"name": t["name"], "command": t["command"], "env": env,
                     "cwd": props.get("WORKING_DIRECTORY", BUILD),
                     "pass": props.get("PASS_REGULAR_EXPRESSION", [None])[0], "seconds": 0.0, "labels": labels})
