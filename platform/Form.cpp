@@ -184,8 +184,6 @@ void TForm::FitOuterBounds()
         const qreal ratio = windowHandle()->devicePixelRatio();
         const QSize frame = (QSizeF(window.right - window.left - client.right,
                                     window.bottom - window.top - client.bottom) / ratio).toSize();
-        if (frame.isNull())
-            return;
         outerFitted_ = true;
         KeepOuterSize(frame);
         // Qt places its frame geometry, which starts inside the window's

@@ -95,6 +95,12 @@ void TestWindow::window()
     QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
     // No window manager here: the window itself has the designed outer bounds.
     QCOMPARE(OuterBounds(f.form.get()), Designed("fmContolesto"));
+    // Fitted once: moved and resized afterwards, as a user does, it stays so.
+    f->move(200, 150);
+    f->resize(700, 500);
+    DrainPostedEvents();
+    QCOMPARE(f->pos(), QPoint(200, 150));
+    QCOMPARE(f->size(), QSize(700, 500));
     // Its colours: backgroundIsTheButtonFace, with a palette that tells them apart.
     QCOMPARE(QFontInfo(f->font()).pixelSize(), 19);
     QVERIFY(f->windowFlags() & Qt::WindowMinMaxButtonsHint);
