@@ -29,12 +29,24 @@ wait_until 5 "ESCI to end the program" ended
 wait "$APP_PID" || fail "the program ended with status $?"
 echo "PASS: ESCI"
 
-# With a window manager the frame is part of the designed outer bounds.
+# With a window manager the frame is part of the designed outer bounds. This
+# one first puts the window elsewhere, as a manager with placement rules of
+# its own does: once the frame is known, the program takes its designed place.
 need openbox xprop xwininfo
-"${DIES_WITH_TEST[@]}" openbox --sm-disable >/dev/null 2>&1 &
+rc=$(mktemp --suffix=.xml)
+cat >"$rc" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <applications>
+    <application title="Contolesto"><position force="yes"><x>300</x><y>200</y></position></application>
+  </applications>
+</openbox_config>
+XML
+"${DIES_WITH_TEST[@]}" openbox --sm-disable --config-file "$rc" >/dev/null 2>&1 &
 E2E_PIDS+=($!)
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 wait_until 10 "the window manager" wm_running
+rm -f "$rc" # read at its start
 start_program "$program"
 for _ in $(seq 50); do
     extents=$(xprop -id "$WINDOW" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p')
