@@ -5,7 +5,9 @@
 change touches, runs the fast tests (and the tests labelled "mutants:FILE")
 and reports every mutant that survives or
 that takes too long to be killed. Each file is restored after its mutant, and
-on any exit.
+on any exit. A survivor listed in mutants-equivalent.txt beside this script,
+a deletion that changes nothing any test could see, is reported with the
+reason written there and fails nothing.
 
 usage: mutants.py BUILD_DIR SLOW_SECONDS FILE...
 """
@@ -21,6 +23,29 @@ import time
 
 BUILD, SLOW = sys.argv[1], float(sys.argv[2])
 FILES = sys.argv[3:]
+
+
+def equivalents():
+    """{(file, statement): why} from mutants-equivalent.txt: a line
+    "FILE: STATEMENT" as the report prints it, then the reason, indented."""
+    known = {}
+    key = None
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "mutants-equivalent.txt")) as f:
+        for line in f:
+            if not line.strip() or line.startswith("#"):
+                continue
+            if line[0].isspace():
+                if key is None:
+                    sys.exit("mutants-equivalent.txt: a reason before any statement")
+                known[key] = (known[key] + " " + line.strip()).strip()
+            else:
+                path, stmt = line.rstrip("\n").split(": ", 1)
+                key = (path, " ".join(stmt.split()))
+                known[key] = ""
+    for k, why in known.items():
+        if not why:
+            sys.exit("mutants-equivalent.txt: no reason for %s: %s" % k)
+    return known
 
 
 def masked(text):
@@ -188,7 +213,8 @@ def tests(suite):
 def main():
     if run(["cmake", "--build", BUILD]).returncode:
         sys.exit("the unmutated tree does not build")
-    survivors = slow = total = stillborn = 0
+    survivors = slow = total = stillborn = equivalent = 0
+    known = equivalents()
     for path in FILES:
         suite = fast_tests(path)
         if not suite:
@@ -217,7 +243,10 @@ def main():
                 total += 1
                 killed, seconds, by = tests(suite)
                 where = f"{path}:{line}: {stmt}"
-                if not killed:
+                if not killed and (path, stmt) in known:
+                    equivalent += 1
+                    print(f"known     {where} ({known[(path, stmt)]})", flush=True)
+                elif not killed:
                     survivors += 1
                     print(f"SURVIVED  {where}", flush=True)
                 elif seconds > SLOW:
@@ -229,7 +258,8 @@ def main():
             with open(path, "w") as f:
                 f.write(original)
     run(["cmake", "--build", BUILD])
-    print(f"{total} mutants built: {survivors} survived, {slow} slow; {stillborn} did not build")
+    print(f"{total} mutants built: {survivors} survived, {slow} slow, {equivalent} known to change nothing; "
+          f"{stillborn} did not build")
     sys.exit(1 if survivors or slow else 0)
 
 
