@@ -8,7 +8,11 @@ included, which no trap or handler of the test itself outlives.
 As root, in a process namespace of its own (unshare --pid --kill-child): when
 the namespace's first process dies the kernel kills all the others, the
 grandchildren that no parent-death signal reaches (the accessibility bus's
-dbus-daemon, started by at-spi-bus-launcher) included.
+dbus-daemon, started by at-spi-bus-launcher) included. And in a network
+namespace of its own, whose abstract sockets (where X and D-Bus clients look
+first) are the test's alone: an X server in another namespace, of a test
+running beside it or of one still dying, takes the same display number,
+since the lock file's process is not to be seen from here.
 
 Otherwise every process of the test carries a mark in its environment, and a
 watcher outside the test's process, woken when the test's last holder of a
@@ -26,7 +30,7 @@ import sys
 import time
 
 MARK = "CONTOLESTO_TEST_MARK"
-ISOLATE = ["unshare", "--pid", "--fork", "--kill-child", "--mount-proc"]
+ISOLATE = ["unshare", "--pid", "--net", "--fork", "--kill-child", "--mount-proc"]
 
 
 def marked(token):

@@ -51,11 +51,13 @@ designed() {
         "$(dirname "${BASH_SOURCE[0]}")/../layout.txt" || fail "$1 is not in the layout"
 }
 
-# Starts Xvfb on a free display and exports DISPLAY.
+# Starts Xvfb on a free display and exports DISPLAY. The server does not
+# reset when its last client leaves: a client that connects just then (the
+# window manager after the program has ended) would find no display.
 start_xvfb() {
     need Xvfb xdotool
     local fifo; fifo=$(mktemp -u); mkfifo "$fifo"
-    "${DIES_WITH_TEST[@]}" Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    "${DIES_WITH_TEST[@]}" Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
     E2E_PIDS+=($!)
     local display; read -r -t 20 display <"$fifo" || fail "Xvfb did not start"
     rm -f "$fifo"

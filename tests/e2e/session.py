@@ -126,7 +126,7 @@ def fail(message, details=None):
 # The private servers.
 def start_x(size="1024x768"):
     read_fd, write_fd = os.pipe()
-    spawn(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", size + "x24", "-nolisten", "tcp"],
+    spawn(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", size + "x24", "-nolisten", "tcp", "-noreset"],
           pass_fds=(write_fd,))
     os.close(write_fd)
     with os.fdopen(read_fd) as f:
