@@ -34,11 +34,11 @@ TGuard::TGuard(String title) : title_(std::move(title)), pressFilter_(std::make_
     EventGuard = this;
 }
 
+// Qt drops an event filter that is destroyed from the filters of the object
+// it watched, the application included, and the application may be gone
+// first: the filter needs no removal.
 TGuard::~TGuard()
 {
-    // A test's guard may outlive the toolkit.
-    if (QCoreApplication::instance())
-        QCoreApplication::instance()->removeEventFilter(pressFilter_.get());
     if (EventGuard == this)
         EventGuard = nullptr;
 }
