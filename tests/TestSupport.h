@@ -64,6 +64,12 @@ inline QRect Designed(const QString& name)
 }
 #endif
 
+// The name of the control that has the keyboard focus.
+inline QString FocusName()
+{
+    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("<none>");
+}
+
 // A control of the window by its name.
 inline QWidget* Named(TfmContolesto* f, const QString& name)
 {

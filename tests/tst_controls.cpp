@@ -31,11 +31,6 @@ struct Bare {
     TForm form;
 };
 
-QString FocusName()
-{
-    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("(none)");
-}
-
 } // namespace
 
 class TestControls : public QObject {

@@ -10,11 +10,6 @@
 
 namespace {
 
-QString FocusName()
-{
-    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("<none>");
-}
-
 TRadioButton* Choice(TfmContolesto* f, int n)
 {
     TRadioButton* choices[] = {f->RadioButton1, f->RadioButton2, f->RadioButton3, f->RadioButton4};
