@@ -74,7 +74,7 @@ build_qt() {
     local apt=$work/apt
     say "no Qt for Windows given (CONTOLESTO_QT_WINDOWS) and none built here yet:"
     say "building Qt $qt_version for Windows from Debian's qt6-base source into $prefix."
-    say "The first build takes 30 to 60 minutes on two cores; later runs reuse it."
+    say "The first build takes 15 to 60 minutes on two cores; later runs reuse it."
     mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$apt/cache/archives/partial" "$work/source"
     local suite
     suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
