@@ -12,11 +12,15 @@ dbus-daemon, started by at-spi-bus-launcher) included. And in a network
 namespace of its own, whose abstract sockets (where X and D-Bus clients look
 first) are the test's alone: an X server in another namespace, of a test
 running beside it or of one still dying, takes the same display number,
-since the lock file's process is not to be seen from here.
+since the lock file's process is not to be seen from here. Its /tmp is a
+tmpfs of its own and its System V shared memory its own, both gone with the
+namespace: what killed processes cannot remove (X lock files, the session
+bus's socket, scratch folders, lintian's caches) is never left on the machine.
 
 Otherwise every process of the test carries a mark in its environment, and a
 watcher outside the test's process, woken when the test's last holder of a
-pipe is gone, kills whatever still carries the mark.
+pipe is gone, kills whatever still carries the mark, then removes the
+test's own temporary folder (its TMPDIR).
 
 usage: contained.py COMMAND...   (exits with the command's status)
 CONTOLESTO_CONTAIN=mark takes the second way as root too.
@@ -24,13 +28,16 @@ CONTOLESTO_CONTAIN=mark takes the second way as root too.
 
 import ctypes
 import os
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 MARK = "CONTOLESTO_TEST_MARK"
-ISOLATE = ["unshare", "--pid", "--net", "--fork", "--kill-child", "--mount-proc"]
+ISOLATE = ["unshare", "--pid", "--net", "--ipc", "--fork", "--kill-child", "--mount-proc", "--",
+           "sh", "-c", 'mount -t tmpfs -o mode=1777 contolesto-tmp /tmp && exec "$@"', "contained"]
 
 
 def marked(token):
@@ -51,7 +58,16 @@ def marked(token):
 
 def sweep(token):
     """Kills every marked process until none is left; a dying parent may
-    still be starting one."""
+    still be starting one. Each is asked first, so that an X server removes
+    its lock file and socket from /tmp."""
+    for pid in marked(token):
+        try:
+            os.kill(pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+    end = time.monotonic() + 1
+    while marked(token) and time.monotonic() < end:
+        time.sleep(0.02)
     quiet = 0
     while quiet < 3:
         left = marked(token)
@@ -66,6 +82,7 @@ def sweep(token):
 
 def watched(command):
     token = "%d-%d" % (os.getpid(), time.monotonic_ns())
+    scratch = tempfile.mkdtemp(prefix="contolesto-test-")
     read_end, write_end = os.pipe()  # neither is inherited by the command
     watcher = os.fork()
     if watcher == 0:
@@ -77,10 +94,11 @@ def watched(command):
         while os.read(read_end, 1):
             pass
         sweep(token)
+        shutil.rmtree(scratch, ignore_errors=True)
         os._exit(0)
     os.close(read_end)
     libc = ctypes.CDLL(None, use_errno=True)
-    child = subprocess.Popen(command, env=dict(os.environ, **{MARK: token}),
+    child = subprocess.Popen(command, env=dict(os.environ, **{MARK: token, "TMPDIR": scratch}),
                              preexec_fn=lambda: libc.prctl(1, signal.SIGKILL))  # PR_SET_PDEATHSIG
     # A polite stop reaches the test, whose own clean-up runs first.
     for sig in (signal.SIGTERM, signal.SIGINT):
@@ -98,7 +116,7 @@ def watched(command):
 
 def main(command):
     if os.environ.get("CONTOLESTO_CONTAIN") != "mark" and os.geteuid() == 0 and subprocess.run(ISOLATE + ["true"], capture_output=True).returncode == 0:
-        os.execvp(ISOLATE[0], ISOLATE + ["--"] + command)
+        os.execvp(ISOLATE[0], ISOLATE + command)
     sys.exit(watched(command))
 
 

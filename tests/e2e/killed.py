@@ -9,13 +9,16 @@ environment; once the program under test runs (the test is well under way)
 its first process gets SIGKILL, which no trap or handler survives. Then no
 process may remain that carries the mark or that was not there before and is
 one of the test's kind (X server, bus, window manager, compositor, screen
-reader, the program). Whatever is found is named, then killed.
+reader, the program), and nothing of the kind it leaves in /tmp (scratch
+folders, an X server's lock file and socket, a session bus's socket) may be
+new there. Whatever is found is named, then killed or removed.
 
 usage: killed.py BUILD_DIR TEST...
 """
 
 import json
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -45,6 +48,13 @@ def processes():
     return out
 
 
+def left_in_tmp():
+    """What an end-to-end test could leave in /tmp, by name."""
+    names = os.listdir("/tmp")
+    sockets = ["/tmp/.X11-unix/" + n for n in os.listdir("/tmp/.X11-unix")] if os.path.isdir("/tmp/.X11-unix") else []
+    return {"/tmp/" + n for n in names if n.startswith(("contolesto-", "dbus-", ".X")) and n != ".X11-unix"} | set(sockets)
+
+
 def command_of(test):
     shown = subprocess.run(["ctest", "--test-dir", BUILD, "--show-only=json-v1"],
                            capture_output=True, text=True, check=True).stdout
@@ -62,6 +72,7 @@ def check(test):
     needle = ("%s=%s" % (MARK, token)).encode() + b"\0"
     env[MARK] = token
     before = set(processes())
+    files_before = left_in_tmp()
     test_process = subprocess.Popen(command, env=env, cwd=cwd, stdout=subprocess.DEVNULL,
                                     stderr=subprocess.DEVNULL, start_new_session=True)
 
@@ -101,13 +112,20 @@ def check(test):
             os.kill(pid, signal.SIGKILL)
         except ProcessLookupError:
             pass
-    return not left
+    files = sorted(left_in_tmp() - files_before)
+    print("%s: left in /tmp: %s" % (test, ", ".join(files) or "nothing"), flush=True)
+    for path in files:
+        if os.path.isdir(path) and not os.path.islink(path):
+            shutil.rmtree(path, ignore_errors=True)
+        elif os.path.lexists(path):
+            os.unlink(path)
+    return not left and not files
 
 
 def main():
     results = [check(test) for test in TESTS]
     if not all(results):
-        print("FAIL: a killed test left processes behind", flush=True)
+        print("FAIL: a killed test left processes or files behind", flush=True)
         return 1
     print("PASS: nothing left behind", flush=True)
     return 0

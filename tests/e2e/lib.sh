@@ -19,6 +19,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # this shell dies, even by SIGKILL, when no trap runs (what it starts in turn
 # is the business of contained.py, which every end-to-end test runs under).
 DIES_WITH_TEST=(setpriv --pdeathsig KILL --)
+# For an X server: stopped, not killed, it removes its socket and lock file
+# from /tmp.
+STOPS_WITH_TEST=(setpriv --pdeathsig TERM --)
 
 # A test that cannot run here says why and ends as skipped (ctest's
 # SKIP_RETURN_CODE), not as passed.
@@ -57,7 +60,7 @@ designed() {
 start_xvfb() {
     need Xvfb xdotool
     local fifo; fifo=$(mktemp -u); mkfifo "$fifo"
-    "${DIES_WITH_TEST[@]}" Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
+    "${STOPS_WITH_TEST[@]}" Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
     E2E_PIDS+=($!)
     local display; read -r -t 20 display <"$fifo" || fail "Xvfb did not start"
     rm -f "$fifo"

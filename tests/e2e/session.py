@@ -58,24 +58,20 @@ _libc = ctypes.CDLL(None, use_errno=True)
 PR_SET_PDEATHSIG = 1
 
 
-def _die_with_test():
-    # Even a test killed outright takes what it started with it.
-    _libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
-
-
-def spawn(args, **kw):
-    """Starts a child in a process group of its own, killed with the test.
-    (What the child starts in turn is the business of tests/e2e/contained.py,
-    which every end-to-end test runs under.)"""
+def spawn(args, death=signal.SIGKILL, **kw):
+    """Starts a child in a process group of its own, sent the signal death
+    when the test dies, even killed outright. (What the child starts in turn
+    is the business of tests/e2e/contained.py, which every end-to-end test
+    runs under.)"""
     kw.setdefault("stdout", subprocess.DEVNULL)
     kw.setdefault("stderr", subprocess.DEVNULL)
     # A function run between fork and exec is unsafe beside other threads
     # (the screen-reader test reads Orca's log in one): there setpriv sets the
     # signal, and then runs the command in its own place.
     if threading.active_count() == 1:
-        kw["preexec_fn"] = _die_with_test
+        kw["preexec_fn"] = lambda: _libc.prctl(PR_SET_PDEATHSIG, death)
     elif shutil.which("setpriv"):
-        args = ["setpriv", "--pdeathsig", "KILL", "--", *args]
+        args = ["setpriv", "--pdeathsig", signal.Signals(death).name[3:], "--", *args]
     else:
         fail("setpriv (util-linux) is missing: a child could outlive the test")
     p = subprocess.Popen(args, start_new_session=True, **kw)
@@ -92,13 +88,19 @@ def at_failure(function):
 
 
 def cleanup():
+    # Asked first, so that the X server removes its lock file and socket;
+    # what does not go at once is killed.
+    for sig in (signal.SIGTERM, signal.SIGKILL):
+        for p in children:
+            try:
+                os.killpg(p.pid, sig)
+            except (ProcessLookupError, PermissionError):
+                pass
+        end = time.monotonic() + 2
+        while any(p.poll() is None for p in children) and time.monotonic() < end:
+            time.sleep(0.02)
     while children:
-        p = children.pop()
-        try:
-            os.killpg(p.pid, signal.SIGKILL)
-        except (ProcessLookupError, PermissionError):
-            pass
-        p.wait()
+        children.pop().wait()
     while _at_cleanup:
         _at_cleanup.pop()()
 
@@ -126,8 +128,10 @@ def fail(message, details=None):
 # The private servers.
 def start_x(size="1024x768"):
     read_fd, write_fd = os.pipe()
+    # Stopped, not killed, when the test dies: it removes its socket and lock
+    # file from /tmp.
     spawn(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", size + "x24", "-nolisten", "tcp", "-noreset"],
-          pass_fds=(write_fd,))
+          death=signal.SIGTERM, pass_fds=(write_fd,))
     os.close(write_fd)
     with os.fdopen(read_fd) as f:
         display = f.readline().strip()
@@ -153,7 +157,9 @@ def start_buses(runtime=None):
         runtime = tempfile.mkdtemp(prefix="contolesto-e2e-")
         at_cleanup(lambda: shutil.rmtree(runtime, ignore_errors=True))
     os.environ["XDG_RUNTIME_DIR"] = runtime
-    bus = spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE, text=True)
+    # Its socket in that folder, not in /tmp, where a killed bus would leave it.
+    bus = spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1", "--address=unix:dir=" + runtime],
+                stdout=subprocess.PIPE, text=True)
     os.environ["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
     os.environ.pop("AT_SPI_BUS_ADDRESS", None)  # with it Qt 6.4 never registers
     spawn([AT_SPI[0], "--launch-immediately"])

@@ -11,7 +11,7 @@ program=$1; shots=${2:-.}
 need Xvfb xdotool
 mkdir -p "$shots"
 fifo=$(mktemp -u); mkfifo "$fifo"
-"${DIES_WITH_TEST[@]}" Xvfb -displayfd 3 -screen 0 1800x1500x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
+"${STOPS_WITH_TEST[@]}" Xvfb -displayfd 3 -screen 0 1800x1500x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
 E2E_PIDS+=($!)
 read -r -t 20 display <"$fifo" || fail "Xvfb did not start"
 rm -f "$fifo"

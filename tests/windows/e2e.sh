@@ -26,6 +26,8 @@ for tool in Xvfb openbox xdotool xwininfo xprop import convert tesseract wine wi
 done
 
 tmp=$(mktemp -d)
+# Wine puts its server's folder in TMPDIR: it goes with the test.
+export TMPDIR=$tmp
 export WINEPREFIX=$tmp/prefix WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config
@@ -58,7 +60,7 @@ designed() { awk -v n="$1" '$1 == n { print $2, $3, $4, $5; f = 1 } END { exit !
 # The X server and the window manager.
 fifo=$tmp/display
 mkfifo "$fifo"
-setpriv --pdeathsig KILL Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
+setpriv --pdeathsig TERM Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
 pids+=($!)
 read -r -t 20 display <"$fifo" || fail "Xvfb did not start"
 export DISPLAY=:$display

@@ -8,6 +8,10 @@ action=$1 prefix=$2
 export WINEPREFIX=$prefix WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY # nothing of it shows on a desktop
+# Wine puts its server's folder in TMPDIR: it goes when this ends.
+TMPDIR=$(mktemp -d)
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
 stop() { [[ -d $prefix ]] && wineserver -k 2>/dev/null || true; }
 case $action in
 init)

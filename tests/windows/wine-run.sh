@@ -26,6 +26,8 @@ for name in $(compgen -e); do
 done
 
 tmp=$(mktemp -d)
+# Wine puts its server's folder in TMPDIR: it goes with the run.
+export TMPDIR=$tmp
 xvfb=
 cleanup() {
     # A Wine process of this run still up (the desktop) would hold on to an
@@ -39,7 +41,7 @@ trap 'exit 143' TERM INT HUP
 # Whatever an earlier run killed on its timeout left behind goes first.
 wineserver -k 2>/dev/null || true
 mkfifo "$tmp/display"
-setpriv --pdeathsig KILL Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$tmp/display" >/dev/null 2>&1 &
+setpriv --pdeathsig TERM Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$tmp/display" >/dev/null 2>&1 &
 xvfb=$!
 read -r -t 20 display <"$tmp/display" || { echo "wine-run.sh: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$display
