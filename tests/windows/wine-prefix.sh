@@ -8,15 +8,15 @@ action=$1 prefix=$2
 export WINEPREFIX=$prefix WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY # nothing of it shows on a desktop
-# Wine puts its server's folder in TMPDIR: it goes when this ends.
-TMPDIR=$(mktemp -d)
-export TMPDIR
-trap 'rm -rf "$TMPDIR"' EXIT
+# Wine puts its server's folder in TMPDIR: beside the prefix, and removed
+# with it (tests/windows/wine-run.sh uses the same).
+export TMPDIR=$prefix.tmp
 stop() { [[ -d $prefix ]] && wineserver -k 2>/dev/null || true; }
 case $action in
 init)
     stop
-    rm -rf "$prefix"
+    rm -rf "$prefix" "$TMPDIR"
+    mkdir -p "$TMPDIR"
     setpriv --pdeathsig KILL wineboot --init 2>&1 | grep -v -e syswow64 -e '^$' || true
     # The tests' X server has no window manager: Wine then places, frames
     # and activates its windows itself, as Windows does. (A window Wine
@@ -27,7 +27,7 @@ init)
     ;;
 remove)
     stop
-    rm -rf "$prefix"
+    rm -rf "$prefix" "$TMPDIR"
     ;;
 *)
     echo "usage: $0 init|remove PREFIX" >&2

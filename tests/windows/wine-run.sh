@@ -25,9 +25,12 @@ for name in $(compgen -e); do
     if [[ $name == QT_* ]]; then export "WINE$name=${!name}"; fi
 done
 
+# Wine puts its server's folder in TMPDIR, under a name kept in the prefix:
+# the same folder for every run, so that one run reaches an earlier run's
+# server, and removed with the prefix.
+export TMPDIR=$WINEPREFIX.tmp
+mkdir -p "$TMPDIR"
 tmp=$(mktemp -d)
-# Wine puts its server's folder in TMPDIR: it goes with the run.
-export TMPDIR=$tmp
 xvfb=
 cleanup() {
     # A Wine process of this run still up (the desktop) would hold on to an
