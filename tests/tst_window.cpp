@@ -69,6 +69,7 @@ private slots:
     void initTestCase() { TestApplication(); }
     void cleanupTestCase() { DropTestApplication(); }
     void window();
+    void placedElsewhereFirst();
     void controls_data();
     void controls();
     void stackingIsCreationOrder();
@@ -104,6 +105,26 @@ void TestWindow::window()
     // Its colours: backgroundIsTheButtonFace, with a palette that tells them apart.
     QCOMPARE(QFontInfo(f->font()).pixelSize(), 19);
     QVERIFY(f->windowFlags() & Qt::WindowMinMaxButtonsHint);
+}
+
+// A window manager with placement rules of its own puts the window elsewhere
+// as it maps it; once the frame is known the window takes its designed place.
+void TestWindow::placedElsewhereFirst()
+{
+    struct Manager : QObject {
+        bool eventFilter(QObject* watched, QEvent* e) override
+        {
+            if (e->type() == QEvent::Show)
+                static_cast<QWidget*>(watched)->move(300, 200);
+            return false;
+        }
+    } manager;
+    ScriptedForm f({47, 5, 3, 1, 4, 9, 14});
+    f->installEventFilter(&manager);
+    f->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    DrainPostedEvents();
+    QCOMPARE(OuterBounds(f.form.get()), Designed("fmContolesto"));
 }
 
 void TestWindow::controls_data()
