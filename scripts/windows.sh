@@ -17,50 +17,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-qt_version=6.4.2
+script=windows.sh
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/contolesto
+. scripts/qt-lib.sh
 qt_name=qt-$qt_version-mingw-w64-x86_64
 tarball=$qt_name.tar.xz
 tarball_sha256=20f8b6deb8f715628e9ebf4994bf0e09b0473d85710722f3f48b6b4977f8aa72
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/contolesto
 jobs=${CONTOLESTO_JOBS:-2}
 toolchain=$root/packaging/windows/mingw-w64-x86_64.cmake
 build=build-windows
 
-say() { printf '== %s\n' "$*"; }
-die() { printf 'windows.sh: %s\n' "$*" >&2; exit 1; }
-
 is_qt() { [[ -f $1/lib/cmake/Qt6/qt.toolchain.cmake && -f $1/bin/Qt6Widgets.dll ]]; }
-
-# A ready Qt in an archive: checked, unpacked once into the cache.
-unpack_tarball() {
-    local archive=$1
-    local sum
-    sum=$(sha256sum "$archive" | cut -d' ' -f1)
-    local dest=$cache/from-archive-${sum:0:16}
-    if [[ ! -f $dest/.complete ]]; then
-        if [[ $(basename "$archive") == "$tarball" && $sum != "$tarball_sha256" ]]; then
-            die "$archive: SHA-256 $sum is not the one of the known archive ($tarball_sha256)"
-        fi
-        say "unpacking $archive into $dest"
-        rm -rf "$dest"
-        mkdir -p "$dest"
-        tar -xJf "$archive" -C "$dest"
-        touch "$dest/.complete"
-    fi
-    local inner
-    inner=$(find "$dest" -mindepth 1 -maxdepth 1 -type d | head -n 1)
-    is_qt "$inner" || die "$archive holds no Qt for Windows"
-    qt=$inner
-}
-
-# The machine's Debian mirror (read only), for the source entry.
-debian_mirror() {
-    local uri
-    uri=$(grep -hs -m1 -E '^URIs:.*/debian/?$' /etc/apt/sources.list.d/*.sources | awk '{print $2}' || true)
-    [[ -n $uri ]] || uri=$(grep -hs -m1 -E '^deb +(\[[^]]*\] +)?https?://[^ ]*/debian/? ' /etc/apt/sources.list \
-        | sed -E 's/^deb +(\[[^]]*\] +)?//' | awk '{print $1}' || true)
-    echo "${uri:-http://deb.debian.org/debian}"
-}
 
 # Qt 6.4.2 for Windows from Debian's own source, with the configure line
 # that works with it (Debian's source lacks src/3rdparty/wintab, hence no
@@ -71,34 +38,10 @@ debian_mirror() {
 build_qt() {
     local prefix=$cache/$qt_name
     local work=$cache/qt-work
-    local apt=$work/apt
     say "no Qt for Windows given (CONTOLESTO_QT_WINDOWS) and none built here yet:"
     say "building Qt $qt_version for Windows from Debian's qt6-base source into $prefix."
     say "The first build takes 15 to 60 minutes on two cores; later runs reuse it."
-    mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$apt/cache/archives/partial" "$work/source"
-    local suite
-    suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
-    echo "deb-src $(debian_mirror) $suite main" >"$apt/sources.list.d/qt6-base-source.list"
-    # The script's own apt folders: the machine's configuration is not touched.
-    local aptopts=(-o Dir::Etc::sourcelist=/dev/null -o "Dir::Etc::sourceparts=$apt/sources.list.d"
-                   -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache"
-                   -o Debug::NoLocking=1)
-    local orig
-    orig=$(find "$work/source" -maxdepth 1 -name "qt6-base_$qt_version*.orig.tar.xz" | head -n 1)
-    if [[ -z $orig ]]; then
-        say "fetching the qt6-base source (deb-src $(debian_mirror) $suite)"
-        apt-get "${aptopts[@]}" update
-        (cd "$work/source" && apt-get "${aptopts[@]}" source --download-only "qt6-base")
-        orig=$(find "$work/source" -maxdepth 1 -name "qt6-base_$qt_version*.orig.tar.xz" | head -n 1)
-        [[ -n $orig ]] || die "the source fetched is not Qt $qt_version: $(ls "$work/source")"
-    fi
-    local src=$work/qtbase-everywhere-src-$qt_version
-    if [[ ! -f $src/configure ]]; then
-        say "unpacking $(basename "$orig")"
-        rm -rf "$src"
-        tar -xJf "$orig" -C "$work"
-    fi
-    [[ -f $src/configure ]] || die "$orig did not unpack to $src"
+    fetch_qt_source "$work"
     rm -rf "$work/build"
     mkdir -p "$work/build"
     say "configuring Qt (log: $work/configure.log)"
@@ -117,36 +60,12 @@ build_qt() {
         say "configured in $work/build; stopping there (CONTOLESTO_QT_CONFIGURE_ONLY=1)"
         exit 0
     fi
-    say "building Qt with $jobs jobs (log: $work/build.log); progress:"
-    # Ninja's [done/total] lines, shown at every whole 2 per cent.
-    set +e
-    (cd "$work/build" && cmake --build . --parallel "$jobs") 2>&1 | tee "$work/build.log" \
-        | awk 'match($0, /^\[[0-9]+\/[0-9]+\]/) {
-                   split(substr($0, 2, RLENGTH - 2), n, "/"); p = int(100 * n[1] / n[2]);
-                   if (p >= last + 2 || n[1] == n[2]) { last = p; printf "   %3d%%  (%d of %d steps)\n", p, n[1], n[2]; fflush() } }'
-    local status=${PIPESTATUS[0]}
-    set -e
-    ((status == 0)) || { grep -m 20 -E 'error|FAILED' "$work/build.log"; die "Qt's build failed"; }
+    build_qt_tree "$work/build" "$jobs" "$work/build.log"
     rm -rf "$prefix"
     cmake --install "$work/build" >/dev/null
     find "$prefix" -name '*.dll' -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
     cp "$toolchain" "$prefix/"
-    # Qt's licence texts and the notices of the third-party code it bundles.
-    mkdir -p "$prefix/licenses"
-    cp "$src"/LICENSES/*.txt "$prefix/licenses/"
-    python3 - "$src" >"$prefix/licenses/third-party-notices.txt" <<'PY'
-import json, pathlib, sys
-src = pathlib.Path(sys.argv[1])
-print("Third-party code in Qt", "(from the qt_attribution.json files of its source)\n")
-for path in sorted(src.glob("src/**/qt_attribution.json")):
-    data = json.loads(path.read_text(encoding="utf-8"), strict=False)  # some hold raw control characters
-    for entry in data if isinstance(data, list) else [data]:
-        print("==", entry.get("Name", path.parent.name), entry.get("Version", ""))
-        for key in ("QtUsage", "License", "Copyright"):
-            if entry.get(key):
-                print(f"{key}: {entry[key]}")
-        print()
-PY
+    qt_licenses "$src" "$prefix/licenses"
     rm -rf "$work/build"
     touch "$prefix/.complete"
 }
@@ -156,9 +75,9 @@ if [[ -n ${CONTOLESTO_QT_WINDOWS:-} ]]; then
     if is_qt "$given"; then
         qt=$(cd "$given" && pwd)
     elif [[ -f $given/$tarball ]]; then
-        unpack_tarball "$given/$tarball"
+        unpack_tarball "$given/$tarball" "$tarball" "$tarball_sha256" is_qt
     elif [[ -f $given && $given == *.tar.xz ]]; then
-        unpack_tarball "$given"
+        unpack_tarball "$given" "$tarball" "$tarball_sha256" is_qt
     else
         die "CONTOLESTO_QT_WINDOWS=$given is neither a Qt for Windows nor holds $tarball"
     fi
