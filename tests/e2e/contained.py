@@ -16,6 +16,11 @@ since the lock file's process is not to be seen from here. Its /tmp is a
 tmpfs of its own and its System V shared memory its own, both gone with the
 namespace: what killed processes cannot remove (X lock files, the session
 bus's socket, scratch folders, lintian's caches) is never left on the machine.
+What the test was given that lives under /tmp (its working folder, the paths
+among its arguments and in its environment: a clone, a build tree, a
+caller's TMPDIR) is bound back into that fresh /tmp at the same place, and
+the test does not start unless it sees each of them; its own TMPDIR is the
+fresh /tmp.
 
 Otherwise every process of the test carries a mark in its environment, and a
 watcher outside the test's process, woken when the test's last holder of a
@@ -28,6 +33,7 @@ CONTOLESTO_CONTAIN=mark takes the second way as root too.
 
 import ctypes
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -37,7 +43,49 @@ import time
 
 MARK = "CONTOLESTO_TEST_MARK"
 ISOLATE = ["unshare", "--pid", "--net", "--ipc", "--fork", "--kill-child", "--mount-proc", "--",
-           "sh", "-c", 'mount -t tmpfs -o mode=1777 contolesto-tmp /tmp && exec "$@"', "contained"]
+           sys.executable, os.path.abspath(__file__), "--inside"]
+MS_BIND, MS_REC = 4096, 16384
+
+
+def given_paths(command):
+    """The paths a test is given: its working folder, and every absolute path
+    that exists among its arguments and in its environment's values (a
+    variable may hold several, as LSAN_OPTIONS's suppressions= does)."""
+    words = list(command) + [v for value in os.environ.values() for v in re.split(r"[:;,= ]", value)]
+    paths = {os.getcwd()} | {w for w in words if w.startswith("/") and os.path.exists(w)}
+    return sorted(os.path.normpath(p) for p in paths)
+
+
+def under_tmp(path):
+    """The entry of /tmp that holds PATH, or None."""
+    parts = os.path.normpath(path).split("/")
+    return parts[2] if len(parts) > 2 and parts[1] == "tmp" else None
+
+
+def inside(command):
+    """In the namespace: a fresh /tmp with what the test was given bound back."""
+    cwd = os.getcwd()
+    given = given_paths(command)
+    entries = sorted({e for e in map(under_tmp, given) if e})
+    libc = ctypes.CDLL(None, use_errno=True)
+    old = os.open("/tmp", os.O_RDONLY | os.O_DIRECTORY)  # the machine's /tmp, about to be hidden
+    subprocess.run(["mount", "-t", "tmpfs", "-o", "mode=1777", "contolesto-tmp", "/tmp"], check=True)
+    for entry in entries:
+        source = "/proc/self/fd/%d/%s" % (old, entry)
+        target = "/tmp/" + entry
+        if os.path.isdir(source):
+            os.mkdir(target)
+        else:
+            open(target, "w").close()
+        if libc.mount(source.encode(), target.encode(), None, MS_BIND | MS_REC, None) != 0:
+            sys.exit("contained.py: cannot bind %s into the test's /tmp: %s" % (target, os.strerror(ctypes.get_errno())))
+    os.close(old)
+    unseen = [p for p in given if not os.path.exists(p)]
+    if unseen:
+        sys.exit("contained.py: the test would not see what it was given: %s" % " ".join(unseen))
+    os.chdir(cwd)  # the same folder, now through the bound view
+    os.environ["TMPDIR"] = "/tmp"
+    os.execvp(command[0], command)
 
 
 def marked(token):
@@ -115,6 +163,8 @@ def watched(command):
 
 
 def main(command):
+    if command[:1] == ["--inside"]:
+        inside(command[1:])
     if os.environ.get("CONTOLESTO_CONTAIN") != "mark" and os.geteuid() == 0 and subprocess.run(ISOLATE + ["true"], capture_output=True).returncode == 0:
         os.execvp(ISOLATE[0], ISOLATE + command)
     sys.exit(watched(command))
