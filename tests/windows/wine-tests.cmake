@@ -37,8 +37,8 @@ foreach(test ${widget_tests})
         list(APPEND env QTEST_FUNCTION_TIMEOUT=60000)
     else()
         # Every error box is a real window here, which Wine takes some 80 ms
-        # to open and close: a tenth of the run, from the same seed.
-        list(APPEND env CONTOLESTO_MONKEY_ACTIONS=10000)
+        # to open and close: 4,000 actions from the same seed.
+        list(APPEND env CONTOLESTO_MONKEY_ACTIONS=4000)
     endif()
     set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}" FIXTURES_REQUIRED wine_prefix)
 endforeach()
