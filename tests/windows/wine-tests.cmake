@@ -37,7 +37,10 @@ foreach(test ${widget_tests})
         list(APPEND env QTEST_FUNCTION_TIMEOUT=60000)
     else()
         # Every error box is a real window here, which Wine takes some 80 ms
-        # to open and close: 4,000 actions from the same seed.
+        # to open and close: 4,000 actions from the same seed, which make 434
+        # judgements (187 by Alt+digit), 358 error boxes and 79 F2 presses, in
+        # 18 s on two cores beside a build (10,000 took over 300 s on a
+        # two-core machine with two builds beside).
         list(APPEND env CONTOLESTO_MONKEY_ACTIONS=4000)
     endif()
     set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}" FIXTURES_REQUIRED wine_prefix)
