@@ -34,6 +34,6 @@ for file in "$@"; do
         || { rm -f "$signed"; die "signing $file failed: $out"; }
     mv "$signed" "$file"
     out=$(osslsigncode verify "${verify[@]}" -in "$file" 2>&1) \
-        || die "the signature of $file does not verify: $out"
+        || die "the signature of $file does not verify (CONTOLESTO_SIGN_CAFILE names the certificates it is verified against): $out"
     echo "signed and verified: $file"
 done
