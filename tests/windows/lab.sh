@@ -13,7 +13,8 @@
 #   - the NSIS installer: /S /AllUsers, the same checks with the all-users
 #     Start menu, the higher version with /S alone (an administrator gets
 #     the all-users way) over it, the uninstaller named by the entry, and
-#     /D= for all users; the prefix checked the same way.
+#     /D= for all users; then /S /CurrentUser and its upgrade, the way of
+#     a teacher's own PC; the prefix checked the same way after each.
 # OLD and NEW are build folders of two versions, NEW's higher; each holds
 # its Contolesto-VERSION-win64.exe and .msi and the trees they were made
 # from (CPack's staging for the installer, msi/root for the MSI). With CA,
@@ -90,7 +91,8 @@ fresh_prefix() { # name
     wineserver -w
     [[ -f $WINEPREFIX/system.reg ]] || fail "no Wine prefix made in $WINEPREFIX"
     drive=$WINEPREFIX/drive_c
-    user_menu=$(ls -d "$drive"/users/* | grep -v /Public$ | head -n 1)/AppData/Roaming/Microsoft/Windows/Start\ Menu/Programs
+    user_dir=$(ls -d "$drive"/users/* | grep -v /Public$ | head -n 1)
+    user_menu=$user_dir/AppData/Roaming/Microsoft/Windows/Start\ Menu/Programs
     common_menu=$drive/ProgramData/Microsoft/Windows/Start\ Menu/Programs
     program_files=$drive/Program\ Files
 }
@@ -158,14 +160,16 @@ entries() { # hive
     { win reg query "$1\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall" /s 2>/dev/null || true; } | tr -d '\r' \
         | awk '/^HKEY_/ {key = $0} /^ +DisplayName +REG_SZ +Contolesto$/ {print key}'
 }
-# Exactly one entry, under HKLM, for VERSION; none under HKCU. Sets entry.
-one_entry() { # version what
-    local version=$1 what=$2 machine user
-    machine=$(entries HKLM)
-    user=$(entries HKCU)
-    [[ -z $user ]] || fail "$what: an entry under HKCU: $user"
-    [[ $(wc -l <<<"$machine") == 1 && -n $machine ]] || fail "$what: not one entry under HKLM but: ${machine:-none}"
-    entry=$machine
+# Exactly one entry, under HIVE (HKLM unless named), for VERSION; none
+# under the other hive. Sets entry.
+one_entry() { # version what [hive]
+    local version=$1 what=$2 hive=${3:-HKLM} other found
+    [[ $hive == HKLM ]] && other=HKCU || other=HKLM
+    found=$(entries "$other")
+    [[ -z $found ]] || fail "$what: an entry under $other: $found"
+    found=$(entries "$hive")
+    [[ $(wc -l <<<"$found") == 1 && -n $found ]] || fail "$what: not one entry under $hive but: ${found:-none}"
+    entry=$found
     win reg query "$entry" >"$tmp/entry" 2>/dev/null || fail "$what: cannot read $entry"
     tr -d '\r' <"$tmp/entry" >"$tmp/entry.txt"
     grep -qE "^ +DisplayVersion +REG_SZ +$version$" "$tmp/entry.txt" || fail "$what: the entry is not for $version: $(cat "$tmp/entry.txt")"
@@ -328,3 +332,21 @@ wineserver -w
 left=$(left_since "$tmp/before")
 [[ -z $left ]] || fail "left behind by the uninstall from C:\\Laboratorio in the prefix: $left"
 pass "and its uninstaller left nothing of Contolesto"
+
+# A teacher's own PC, the per-user way, upgraded the same way.
+win "$tmp/setup-old.exe" /S /CurrentUser || fail "$old_version /S /CurrentUser ended with $?"
+wineserver -w
+appdir=$user_dir/AppData/Local/Programs/Contolesto
+[[ -d $appdir ]] || fail "/S /CurrentUser installed nothing into %LOCALAPPDATA%\\Programs\\Contolesto"
+same_files "$appdir" "$old_nsis_tree" "NSIS $old_version /S /CurrentUser" ./Uninstall.exe
+win "$tmp/setup-new.exe" /S /CurrentUser || fail "$new_version /S /CurrentUser over $old_version ended with $?"
+wineserver -w
+same_files "$appdir" "$new_nsis_tree" "NSIS $new_version /S /CurrentUser over $old_version" ./Uninstall.exe
+one_shortcut "$user_menu/Contolesto.lnk" "$appdir/Contolesto.exe" "NSIS $new_version /S /CurrentUser over $old_version"
+one_entry "$new_version" "NSIS $new_version /S /CurrentUser over $old_version" HKCU
+[[ ! -e $program_files/Contolesto ]] || fail "/S /CurrentUser put something into Program Files"
+win "$appdir/Uninstall.exe" /S || fail "the per-user uninstaller ended with $?"
+wineserver -w
+left=$(left_since "$tmp/before")
+[[ -z $left ]] || fail "left behind by the per-user uninstall in the prefix: $left"
+pass "and the per-user uninstaller left nothing of Contolesto"
