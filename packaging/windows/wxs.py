@@ -77,6 +77,16 @@ def main():
     add('    <MajorUpgrade DowngradeErrorMessage='
         + quoteattr("È già installata una versione più recente di Contolesto: "
                     "per installare questa, disinstallare prima quella.") + '/>')
+    # The installer for all users (NSIS) goes into the same folder and keeps
+    # its own entry: one of the two on a PC.
+    add('    <Property Id="CONTOLESTO_NSIS_FOLDER">')
+    add('      <RegistrySearch Id="ContolestoNsisFolder" Root="HKLM" Type="raw" Win64="yes"'
+        ' Key="Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Contolesto" Name="InstallLocation"/>')
+    add('    </Property>')
+    add('    <Condition Message='
+        + quoteattr("Contolesto è già installato per tutti gli utenti dal suo programma di installazione: "
+                    "disinstallarlo prima di installare questo pacchetto.")
+        + '>Installed OR NOT CONTOLESTO_NSIS_FOLDER</Condition>')
     add(f'    <Icon Id="Contolesto.ico" SourceFile={source(icon)}/>')
     add('    <Property Id="ARPPRODUCTICON" Value="Contolesto.ico"/>')
     add('    <Property Id="ARPNOMODIFY" Value="1"/>')

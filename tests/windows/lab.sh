@@ -8,11 +8,13 @@
 #     the HKLM "Apps" entry, the program started from the shortcut's target
 #     and its window shown; the higher version installed over it (one
 #     installation, one shortcut, one entry, the new version's files only);
-#     the lower one then refused with its message; msiexec /x /qn leaving
+#     the installer for all users refused over it; the lower one then
+#     refused with its message; msiexec /x /qn leaving
 #     nothing new in the prefix but what Wine itself writes;
 #   - the NSIS installer: /S /AllUsers, the same checks with the all-users
 #     Start menu, the higher version with /S alone (an administrator gets
-#     the all-users way) over it, the uninstaller named by the entry, and
+#     the all-users way) over it, the MSI refused over that, the
+#     uninstaller named by the entry, and
 #     /D= for all users; then /S /CurrentUser and its upgrade, the way of
 #     a teacher's own PC; the prefix checked the same way after each.
 # OLD and NEW are build folders of two versions, NEW's higher; each holds
@@ -83,7 +85,8 @@ pids+=($!)
 read -r -t 20 display <"$fifo" || fail "Xvfb did not start"
 export DISPLAY=:$display
 
-# Wine with standard input from /dev/null; its exit code is the program's.
+# Wine with standard input from /dev/null; its exit code is the program's,
+# cut to 8 bits as every exit status on Linux (1603 reads 67).
 win() { setpriv --pdeathsig KILL wine "$@" </dev/null; }
 fresh_prefix() { # name
     export WINEPREFIX=$tmp/$1
@@ -257,10 +260,20 @@ one_entry "$new_version" "MSI $new_version over $old_version"
 [[ $entry == *"\\$new_code" ]] || fail "the entry $entry is not the new product's, $new_code"
 runs "$target" "MSI $new_version over $old_version"
 
+# The installer for all users would go into the same folder: it refuses.
+cp "$new_exe" "$tmp/setup-new.exe"
+status=0
+win "$tmp/setup-new.exe" /S /AllUsers || status=$?
+wineserver -w
+((status == 1638 % 256)) || fail "the installer for all users over the MSI ended with $status, not 1638 (102)"
+same_files "$appdir" "$new_msi_tree" "MSI $new_version after the installer for all users was refused"
+one_entry "$new_version" "MSI $new_version after the installer for all users was refused"
+pass "the installer for all users refuses to install over the MSI (1638)"
+
 status=0
 win msiexec /i 'Z:'"${tmp//\//\\}"'\old.msi' /qn /l*v 'Z:'"${tmp//\//\\}"'\downgrade.log' || status=$?
 wineserver -w
-((status != 0)) || fail "msiexec installed $old_version over $new_version"
+((status == 1603 % 256)) || fail "msiexec /i $old_version over $new_version ended with $status, not 1603 (67)"
 grep -aq "^Property(S): WIX_DOWNGRADE_DETECTED = $new_code" "$tmp/downgrade.log" \
     || fail "the log of the refused downgrade does not name the newer product: $(tail -n 20 "$tmp/downgrade.log")"
 if grep -aqE '^Action ended [0-9:]+: INSTALL\. Return value 1\.' "$tmp/downgrade.log"; then
@@ -273,7 +286,7 @@ message=$(msiinfo export "$old_msi" LaunchCondition | tr -d '\r' \
 [[ $message == *"versione più recente"* ]] || fail "the refusal's message is '$message'"
 same_files "$appdir" "$new_msi_tree" "MSI $new_version after $old_version was refused"
 one_entry "$new_version" "MSI $new_version after $old_version was refused"
-pass "$old_version over $new_version refused (msiexec ended with $status), with the message: $message"
+pass "$old_version over $new_version refused (msiexec ended with 1603), with the message: $message"
 
 status=0
 win msiexec /x 'Z:'"${tmp//\//\\}"'\new.msi' /qn /l*v 'Z:'"${tmp//\//\\}"'\remove.log' || status=$?
@@ -308,6 +321,18 @@ signed "NSIS $new_version" "$appdir/Contolesto.exe" "$appdir/Uninstall.exe"
 one_shortcut "$common_menu/Contolesto.lnk" "$appdir/Contolesto.exe" "NSIS $new_version /S over $old_version"
 one_entry "$new_version" "NSIS $new_version /S over $old_version"
 runs "$target" "NSIS $new_version /S over $old_version"
+
+# Nor does the MSI go over it.
+cp "$new_msi" "$tmp/new.msi"
+status=0
+win msiexec /i 'Z:'"${tmp//\//\\}"'\new.msi' /qn /l*v 'Z:'"${tmp//\//\\}"'\over-nsis.log' || status=$?
+wineserver -w
+((status != 0)) || fail "the MSI installed over the installer's installation for all users"
+grep -aq '^Property(S): CONTOLESTO_NSIS_FOLDER = C:\\Program Files\\Contolesto' "$tmp/over-nsis.log" \
+    || fail "the MSI's log shows no search for the installer's folder: $(grep -a CONTOLESTO "$tmp/over-nsis.log")"
+same_files "$appdir" "$new_nsis_tree" "NSIS $new_version after the MSI was refused" ./Uninstall.exe
+one_entry "$new_version" "NSIS $new_version after the MSI was refused"
+pass "the MSI refuses to install over the installer's installation for all users (msiexec ended with $status)"
 
 quiet=$(value QuietUninstallString)
 [[ $quiet == '"C:\Program Files\Contolesto\Uninstall.exe" /S' ]] || fail "the entry's QuietUninstallString is '$quiet'"
