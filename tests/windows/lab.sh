@@ -8,15 +8,15 @@
 #     the HKLM "Apps" entry, the program started from the shortcut's target
 #     and its window shown; the higher version installed over it (one
 #     installation, one shortcut, one entry, the new version's files only);
-#     the installer for all users refused over it; the lower one then
-#     refused with its message; msiexec /x /qn leaving
-#     nothing new in the prefix but what Wine itself writes;
+#     the installer for all users refused over it; the lower version
+#     refused with its message; msiexec /x /qn leaving nothing new in the
+#     prefix but what Wine itself writes;
 #   - the NSIS installer: /S /AllUsers, the same checks with the all-users
-#     Start menu, the higher version with /S alone (an administrator gets
-#     the all-users way) over it, the MSI refused over that, the
-#     uninstaller named by the entry, and
-#     /D= for all users; then /S /CurrentUser and its upgrade, the way of
-#     a teacher's own PC; the prefix checked the same way after each.
+#     Start menu; the higher version with /S alone (an administrator gets
+#     the all-users way) over it; the MSI refused over that; the
+#     uninstaller named by the entry; /D= for all users; then /S
+#     /CurrentUser and its upgrade, the way of a teacher's own PC; the
+#     prefix checked the same way after each uninstall.
 # OLD and NEW are build folders of two versions, NEW's higher; each holds
 # its Contolesto-VERSION-win64.exe and .msi and the trees they were made
 # from (CPack's staging for the installer, msi/root for the MSI). With CA,
@@ -41,13 +41,11 @@ old_version=$(version_of "$old_build")
 new_version=$(version_of "$new_build")
 [[ -n $old_version && -n $new_version && $old_version != "$new_version" ]] \
     || fail "two different versions wanted, not '$old_version' and '$new_version'"
-for v in old new; do
-    build=${v}_build version=${v}_version
-    declare "${v}_exe=${!build}/Contolesto-${!version}-win64.exe"
-    declare "${v}_msi=${!build}/Contolesto-${!version}-win64.msi"
-    declare "${v}_nsis_tree=${!build}/_CPack_Packages/win64/NSIS/Contolesto-${!version}-win64"
-    declare "${v}_msi_tree=${!build}/msi/root"
-done
+old_exe=$old_build/Contolesto-$old_version-win64.exe new_exe=$new_build/Contolesto-$new_version-win64.exe
+old_msi=$old_build/Contolesto-$old_version-win64.msi new_msi=$new_build/Contolesto-$new_version-win64.msi
+old_nsis_tree=$old_build/_CPack_Packages/win64/NSIS/Contolesto-$old_version-win64
+new_nsis_tree=$new_build/_CPack_Packages/win64/NSIS/Contolesto-$new_version-win64
+old_msi_tree=$old_build/msi/root new_msi_tree=$new_build/msi/root
 for f in "$old_exe" "$old_msi" "$new_exe" "$new_msi"; do [[ -f $f ]] || fail "no $f"; done
 for d in "$old_nsis_tree" "$old_msi_tree" "$new_nsis_tree" "$new_msi_tree"; do [[ -d $d ]] || fail "no $d"; done
 
@@ -68,15 +66,6 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
-
-wait_until() { # seconds what command...
-    local seconds=$1 what=$2; shift 2
-    local end=$((SECONDS + seconds))
-    until "$@"; do
-        ((SECONDS < end)) || fail "timed out waiting for $what"
-        sleep 0.2
-    done
-}
 
 fifo=$tmp/display
 mkfifo "$fifo"
@@ -146,7 +135,7 @@ signed() { # what files...
 }
 
 # Every Start-menu shortcut named Contolesto in the prefix: there must be
-# exactly one, at WHERE, pointing at the installed program.
+# exactly one, at WHERE, pointing at the installed program. Sets target.
 one_shortcut() { # where installed-exe what
     local where=$1 exe=$2 what=$3 found
     found=$(cd "$drive" && find . -path ./windows -prune -o -iname 'Contolesto.lnk' -print)
