@@ -111,9 +111,14 @@ configure() { # folder, extra options
     cmake --build "$dir" --parallel "$jobs"
 }
 # The packages of a build folder: the installer and the zip, then the MSI.
+# makensis leaves its scratch files in TMPDIR when it fails: in the build
+# folder, not in /tmp.
 package() { # folder
     rm -f "$1"/Contolesto-*-win64.*
-    (cd "$1" && cpack)
+    rm -rf "$1/cpack-tmp"
+    mkdir -p "$1/cpack-tmp"
+    (cd "$1" && TMPDIR=$PWD/cpack-tmp cpack)
+    rm -rf "$1/cpack-tmp"
     cmake --build "$1" --target contolesto_msi
     ls -l "$1"/Contolesto-*-win64.*
 }
@@ -153,8 +158,8 @@ say "version $next_version in $next/, signed with a throwaway certificate, for t
 licences=$next/qt-licenses
 rm -rf "$licences"
 mkdir -p "$licences"
-cp "$build"/msi/root/licenses/Qt/* "$licences/"
-first=$(ls "$licences" | head -n 1)
+cp -R "$build"/msi/root/licenses/Qt/. "$licences/"
+first=$(cd "$licences" && find . -mindepth 1 -maxdepth 1 -printf "%f\n" | sort | head -n 1)
 mv "$licences/$first" "$licences/renamed-$first"
 configure "$next" -DCONTOLESTO_TESTS=OFF -DCONTOLESTO_VERSION="$next_version" -DCONTOLESTO_QT_LICENSES="$licences"
 bash tests/windows/signing.sh make-certificate "$work"
