@@ -12,12 +12,18 @@
 #   CONTOLESTO_SIGN_CAFILE         the certificates, in PEM, that the
 #                                  signature is verified against (optional;
 #                                  osslsigncode's default is the system's)
-# Without CONTOLESTO_SIGN_PKCS12 it does nothing: the build says once that
-# its files are unsigned. Run by CPack (the program before it is packed,
-# NSIS's uninstaller and installer) and by the MSI's target.
+# The files are named by absolute paths: CPack and makensis run this from
+# folders of their own. Without CONTOLESTO_SIGN_PKCS12 it does nothing: the
+# build says once that its files are unsigned. Run by CPack (the program
+# before it is packed, NSIS's uninstaller and installer) and by the MSI's
+# target.
 set -euo pipefail
 [[ -n ${CONTOLESTO_SIGN_PKCS12:-} ]] || exit 0
 die() { echo "sign.sh: $*" >&2; exit 1; }
+for name in CONTOLESTO_SIGN_PKCS12 CONTOLESTO_SIGN_PASSWORD_FILE CONTOLESTO_SIGN_CAFILE; do
+    value=${!name:-}
+    [[ -z $value || $value == /* ]] || die "$name=$value: an absolute path is wanted"
+done
 [[ -f $CONTOLESTO_SIGN_PKCS12 ]] || die "CONTOLESTO_SIGN_PKCS12=$CONTOLESTO_SIGN_PKCS12 is no file"
 [[ -f ${CONTOLESTO_SIGN_PASSWORD_FILE:-} ]] \
     || die "CONTOLESTO_SIGN_PASSWORD_FILE must name the file holding the certificate's password"
