@@ -148,6 +148,7 @@ bash tests/windows/e2e.sh "$installer" "$build/screenshots"
 # The throwaway certificate lives as long as this script.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+trap 'exit 143' TERM INT HUP
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 next_version=${version%.*}.$((${version##*.} + 1))
 next=$build/next

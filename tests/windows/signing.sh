@@ -48,6 +48,7 @@ check)
     name=Contolesto-$version-win64
     tmp=$(mktemp -d)
     trap 'rm -rf "$tmp"' EXIT
+    trap 'exit 143' TERM INT HUP
     unzip -p "$build/$name.zip" "$name/Contolesto.exe" >"$tmp/Contolesto.exe" || fail "no Contolesto.exe in $name.zip"
     files=("$build/$name.exe" "$build/$name.msi" "$tmp/Contolesto.exe"
            "$build/_CPack_Packages/win64/NSIS/$name/Contolesto.exe" "$build/msi/root/Contolesto.exe")
