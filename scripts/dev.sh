@@ -5,8 +5,8 @@
 #   run:  builds the program alone and opens the window (build-run/)
 #   test: builds everything with warnings as errors and runs every test
 #         (build-sanitize/, then build/; ctest's summary comes last)
-#   windows: the installer for Windows, cross-built and tested under Wine
-#         (build-windows/; scripts/windows.sh)
+#   windows: the installers for Windows (NSIS and MSI) and the zip,
+#         cross-built and tested under Wine (build-windows/; scripts/windows.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,9 +31,12 @@ if [[ $mode == test ]]; then
 fi
 if [[ $mode == windows ]]; then
     # The cross compilers, the host's Qt tools (moc, rcc, uic), the
-    # installer compiler, Wine with its "MS Sans Serif", and the X server,
-    # window manager, input, screenshots and OCR of the test under Wine.
-    packages+=(g++-mingw-w64-x86-64-posix mingw-w64-tools qt6-base-dev-tools nsis zip xz-utils python3
+    # installer compiler, the MSI's (wixl) and its reader (msitools), the
+    # signing tool and the throwaway certificate's maker, Wine with its
+    # "MS Sans Serif", and the X server, window manager, input, screenshots
+    # and OCR of the tests under Wine.
+    packages+=(g++-mingw-w64-x86-64-posix mingw-w64-tools qt6-base-dev-tools nsis zip unzip xz-utils python3
+               wixl msitools osslsigncode openssl
                wine64 fonts-wine xvfb xauth xdotool x11-utils openbox imagemagick tesseract-ocr)
 fi
 missing=()

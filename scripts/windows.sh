@@ -9,9 +9,16 @@
 #      source into ~/.cache/contolesto (once; half an hour to an hour);
 #   2. cross-builds the program and its widget tests in build-windows/;
 #   3. runs the widget tests under Wine (ctest);
-#   4. makes the installer and the zip (CPack: NSIS and ZIP);
-#   5. installs, runs and uninstalls the installer under Wine in Xvfb
-#      (tests/windows/e2e.sh).
+#   4. makes the installer and the zip (CPack: NSIS and ZIP) and the MSI
+#      (wixl), signed when a certificate is given (CONTOLESTO_SIGN_PKCS12
+#      and CONTOLESTO_SIGN_PASSWORD_FILE; see packaging/windows/sign.sh);
+#   5. installs, runs and uninstalls the installer for one user under Wine
+#      in Xvfb (tests/windows/e2e.sh);
+#   6. builds the program once more with a higher version in
+#      build-windows/next/, packed and signed with a throwaway certificate,
+#      checks the signatures (tests/windows/signing.sh), and deploys both
+#      versions for all users as a lab's administrator would, MSI and NSIS,
+#      upgrade included (tests/windows/lab.sh).
 # CONTOLESTO_QT_CONFIGURE_ONLY=1 stops a Qt build after its configure step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -95,12 +102,28 @@ if [[ -f $build/CMakeCache.txt && $(cat "$build/.qt-windows" 2>/dev/null) != "$q
 fi
 mkdir -p "$build"
 echo "$qt" >"$build/.qt-windows"
+configure() { # folder, extra options
+    local dir=$1; shift
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCONTOLESTO_WERROR=ON -DCONTOLESTO_BENCH=OFF \
+        -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tests/windows/wine-run.sh" "$@"
+    cmake --build "$dir" --parallel "$jobs"
+}
+# The packages of a build folder: the installer and the zip, then the MSI.
+# makensis leaves its scratch files in TMPDIR when it fails: in the build
+# folder, not in /tmp.
+package() { # folder
+    rm -f "$1"/Contolesto-*-win64.*
+    rm -rf "$1/cpack-tmp"
+    mkdir -p "$1/cpack-tmp"
+    (cd "$1" && TMPDIR=$PWD/cpack-tmp cpack)
+    rm -rf "$1/cpack-tmp"
+    cmake --build "$1" --target contolesto_msi
+    ls -l "$1"/Contolesto-*-win64.*
+}
 say "cross-building in $build/"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCONTOLESTO_WERROR=ON -DCONTOLESTO_BENCH=OFF \
-    -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
-    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tests/windows/wine-run.sh"
-cmake --build "$build" --parallel "$jobs"
+configure "$build"
 
 say "widget tests under Wine"
 # A failed test, or one that did not run whole, fails the command once the
@@ -112,15 +135,47 @@ rm -f "$build/ctest-junit.xml"
     --test-output-size-passed 16777216) || tests_status=$?
 python3 scripts/all-ran.py "$build/ctest-junit.xml" || tests_status=1
 
-say "installer and zip"
-rm -f "$build"/Contolesto-*-win64.*
-(cd "$build" && cpack)
-installer=$(ls "$build"/Contolesto-*-win64.exe)
-ls -l "$installer" "$build"/Contolesto-*-win64.zip
-
-say "the installer under Wine in Xvfb"
-bash tests/windows/e2e.sh "$installer" "$build/screenshots"
-if ((tests_status != 0)); then
-    die "the installer works, but widget tests failed or did not run whole under Wine (above)"
+say "installer, zip and MSI"
+if [[ -z ${CONTOLESTO_SIGN_PKCS12:-} ]]; then
+    say "no certificate given (CONTOLESTO_SIGN_PKCS12, CONTOLESTO_SIGN_PASSWORD_FILE): the files are not signed"
 fi
-say "done: $installer and $(ls "$build"/Contolesto-*-win64.zip)"
+package "$build"
+installer=$(ls "$build"/Contolesto-*-win64.exe)
+
+say "the installer for one user under Wine in Xvfb"
+bash tests/windows/e2e.sh "$installer" "$build/screenshots"
+
+# The throwaway certificate lives as long as this script.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+trap 'exit 143' TERM INT HUP
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+next_version=${version%.*}.$((${version##*.} + 1))
+next=$build/next
+say "version $next_version in $next/, signed with a throwaway certificate, for the tests of upgrades and signing"
+# A later version may leave out a file of an earlier one: this one has one
+# of Qt's licence texts under another name, so the test of upgrades sees an
+# old file go and a new one come.
+licences=$next/qt-licenses
+rm -rf "$licences"
+mkdir -p "$licences"
+cp -R "$build"/msi/root/licenses/Qt/. "$licences/"
+first=$(cd "$licences" && find . -mindepth 1 -maxdepth 1 -printf "%f\n" | sort | head -n 1)
+mv "$licences/$first" "$licences/renamed-$first"
+configure "$next" -DCONTOLESTO_TESTS=OFF -DCONTOLESTO_VERSION="$next_version" -DCONTOLESTO_QT_LICENSES="$licences"
+bash tests/windows/signing.sh make-certificate "$work"
+(export CONTOLESTO_SIGN_PKCS12=$work/cert.p12 CONTOLESTO_SIGN_PASSWORD_FILE=$work/password \
+        CONTOLESTO_SIGN_CAFILE=$work/cert.pem
+ unset CONTOLESTO_SIGN_TIMESTAMP # no network in a test
+ package "$next")
+
+say "the signatures"
+bash tests/windows/signing.sh check "$work" "$next"
+
+say "deployed for all users as a lab's administrator would, and upgraded"
+bash tests/windows/lab.sh "$build" "$next" "$work/cert.pem"
+
+if ((tests_status != 0)); then
+    die "the installers work, but widget tests failed or did not run whole under Wine (above)"
+fi
+say "done: $(echo "$build"/Contolesto-*-win64.*)"

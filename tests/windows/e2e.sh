@@ -2,7 +2,9 @@
 # SPDX-FileCopyrightText: 2026 Contolesto developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows installer as a person meets it, under Wine in a private Xvfb
-# with openbox: a fresh prefix, the installer with /S, the program started
+# with openbox: a fresh prefix, the installer with /S /CurrentUser (under
+# Wine the user is an administrator, whom the installer serves for all
+# users unless told otherwise), the program started
 # from its Start-menu shortcut's target, its window's place and outer size
 # from the X server, a right and a wrong choice with the verdict read off
 # the screen (tesseract), a bad operand giving one error box, ESCI ending
@@ -83,9 +85,9 @@ snapshot() { # what is in the prefix: files, and HKCU's keys
 wineserver -w
 snapshot >"$tmp/before"
 
-echo "== the installer, silently"
+echo "== the installer, silently, for this user"
 cp "$installer" "$tmp/setup.exe"
-wine "$tmp/setup.exe" /S
+wine "$tmp/setup.exe" /S /CurrentUser </dev/null
 wineserver -w
 appdir=$user_dir/AppData/Local/Programs/Contolesto
 [[ -f $appdir/Contolesto.exe ]] || fail "no Contolesto.exe in $appdir"

@@ -1,0 +1,366 @@
+#!/bin/bash
+# SPDX-FileCopyrightText: 2026 Contolesto developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Contolesto as a school's administrator deploys it to a lab, under Wine in
+# a private Xvfb, each installer kind in a fresh prefix:
+#   - the MSI: msiexec /i /qn with a log; the files in Program Files, the
+#     package's per-machine scope, the shortcut (with the product's icon),
+#     the HKLM "Apps" entry, the program started from the shortcut's target
+#     and its window shown; the higher version installed over it (one
+#     installation, one shortcut, one entry, the new version's files only);
+#     the installer for all users refused over it; the lower version
+#     refused with its message; msiexec /x /qn leaving nothing new in the
+#     prefix but what Wine itself writes;
+#   - the NSIS installer: /S /AllUsers, the same checks with the all-users
+#     Start menu; the higher version with /S alone (an administrator gets
+#     the all-users way) over it; the MSI refused over that; the
+#     uninstaller named by the entry; /D= for all users; then /S
+#     /CurrentUser and its upgrade, the way of a teacher's own PC; the
+#     prefix checked the same way after each uninstall.
+# OLD and NEW are build folders of two versions, NEW's higher; each holds
+# its Contolesto-VERSION-win64.exe and .msi and the trees they were made
+# from (CPack's staging for the installer, msi/root for the MSI). With CA,
+# a certificate that NEW was signed with, the program and the uninstaller
+# that NEW's installers put on the disk are verified against it. Any failed
+# check fails the script; every process it starts ends with it.
+#   lab.sh OLD_BUILD NEW_BUILD [CA.pem]
+set -euo pipefail
+old_build=$(realpath "$1")
+new_build=$(realpath "$2")
+ca=${3:+$(realpath "$3")}
+here=$(cd "$(dirname "$0")" && pwd)
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+pass() { echo "ok: $*"; }
+for tool in Xvfb xdotool wine wineserver wineboot msiinfo osslsigncode setpriv python3; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (bash scripts/dev.sh windows installs it)"
+done
+
+version_of() { sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$1/CMakeCache.txt"; }
+old_version=$(version_of "$old_build")
+new_version=$(version_of "$new_build")
+[[ -n $old_version && -n $new_version && $old_version != "$new_version" ]] \
+    || fail "two different versions wanted, not '$old_version' and '$new_version'"
+old_exe=$old_build/Contolesto-$old_version-win64.exe new_exe=$new_build/Contolesto-$new_version-win64.exe
+old_msi=$old_build/Contolesto-$old_version-win64.msi new_msi=$new_build/Contolesto-$new_version-win64.msi
+old_nsis_tree=$old_build/_CPack_Packages/win64/NSIS/Contolesto-$old_version-win64
+new_nsis_tree=$new_build/_CPack_Packages/win64/NSIS/Contolesto-$new_version-win64
+old_msi_tree=$old_build/msi/root new_msi_tree=$new_build/msi/root
+for f in "$old_exe" "$old_msi" "$new_exe" "$new_msi"; do [[ -f $f ]] || fail "no $f"; done
+for d in "$old_nsis_tree" "$old_msi_tree" "$new_nsis_tree" "$new_msi_tree"; do [[ -d $d ]] || fail "no $d"; done
+
+tmp=$(mktemp -d)
+# Wine puts its server's folder in TMPDIR: it goes with the test.
+export TMPDIR=$tmp
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config
+mkdir -p "$HOME"
+pids=()
+cleanup() {
+    if [[ -n ${WINEPREFIX:-} ]]; then wineserver -k 2>/dev/null || true; fi
+    local pid
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT HUP
+
+fifo=$tmp/display
+mkfifo "$fifo"
+setpriv --pdeathsig TERM Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
+pids+=($!)
+read -r -t 20 display <"$fifo" || fail "Xvfb did not start"
+export DISPLAY=:$display
+
+# Wine with standard input from /dev/null; its exit code is the program's,
+# cut to 8 bits as every exit status on Linux (1603 reads 67).
+win() { setpriv --pdeathsig KILL wine "$@" </dev/null; }
+fresh_prefix() { # name
+    export WINEPREFIX=$tmp/$1
+    setpriv --pdeathsig KILL wineboot --init 2>&1 | grep -v -e syswow64 -e '^$' || true
+    wineserver -w
+    [[ -f $WINEPREFIX/system.reg ]] || fail "no Wine prefix made in $WINEPREFIX"
+    drive=$WINEPREFIX/drive_c
+    user_dir=$(ls -d "$drive"/users/* | grep -v /Public$ | head -n 1)
+    user_menu=$user_dir/AppData/Roaming/Microsoft/Windows/Start\ Menu/Programs
+    common_menu=$drive/ProgramData/Microsoft/Windows/Start\ Menu/Programs
+    program_files=$drive/Program\ Files
+}
+# What is in the prefix: its files (Windows' own folder but for the
+# installer's cache, Windows\Installer) and the keys of both hives. A
+# prefix's user folders link to $HOME: links are listed, not followed.
+snapshot() {
+    (cd "$drive" && find . -path ./windows/Installer -prune -o -path ./windows -prune -o \( -type f -o -type l \) -print
+     if [[ -d windows/Installer ]]; then find ./windows/Installer \( -type f -o -type l \) -print; fi) | sort
+    grep -a '^\[' "$WINEPREFIX/user.reg" | sed 's/\] [0-9]*$/]/; s/^/HKCU/' | sort
+    grep -a '^\[' "$WINEPREFIX/system.reg" | sed 's/\] [0-9]*$/]/; s/^/HKLM/' | sort
+}
+# Whatever is new since the snapshot in FILE, but what Wine writes for any
+# program it runs (its own keys; an uninstaller's copy of itself in TEMP,
+# which Windows removes at the next start), and the empty top keys of
+# Windows Installer's own registration, which Windows always has (a
+# product's keys below them are not let through).
+left_since() { # file
+    snapshot >"$tmp/after"
+    comm -13 "$1" "$tmp/after" | grep -v -i -E -e '^./users/[^/]*/AppData/Local/Temp/' -e '^./users/[^/]*/Temp/' \
+        -e '^HKCU\[Software\\\\Wine' -e '^HKLM\[Software\\\\Wine' \
+        -e '^HKLM\[Software\\\\(Classes|Microsoft\\\\Windows\\\\CurrentVersion)\\\\Installer(\\\\UserData\\\\S-1-5-18)?(\\\\[A-Za-z]+)?\]$' || true
+}
+
+# The installed folder holds exactly the files of TREE (and EXTRA), with
+# the same contents: a version's own files, none of another's.
+same_files() { # installed-dir tree what [extra...]
+    local dir=$1 tree=$2 what=$3; shift 3
+    (cd "$dir" && find . -type f | sort) >"$tmp/installed"
+    { (cd "$tree" && find . -type f); if (($#)); then printf '%s\n' "$@"; fi; } | sort >"$tmp/expected"
+    diff "$tmp/expected" "$tmp/installed" >"$tmp/diff" || fail "$what: the installed files differ from its own (< missing, > not its own): $(cat "$tmp/diff")"
+    local f
+    while read -r f; do
+        cmp -s "$tree/$f" "$dir/$f" || fail "$what: $f is not its own"
+    done < <(cd "$tree" && find . -type f)
+    pass "$what: exactly its $(wc -l <"$tmp/installed") files in $(win winepath -w "$dir" 2>/dev/null | tr -d '\r')"
+}
+
+# The installed programs are the signed ones (NEW, when CA is given).
+signed() { # what files...
+    local what=$1 f; shift
+    [[ -n $ca ]] || return 0
+    for f in "$@"; do
+        osslsigncode verify -CAfile "$ca" -in "$f" >"$tmp/verify" 2>&1 \
+            || fail "$what: $(basename "$f") as installed is not signed by the test's certificate: $(tail -n 5 "$tmp/verify")"
+    done
+    pass "$what: signed as installed: $(for f in "$@"; do echo -n "$(basename "$f") "; done)"
+}
+
+# Every Start-menu shortcut named Contolesto in the prefix: there must be
+# exactly one, at WHERE, pointing at the installed program. Sets target.
+one_shortcut() { # where installed-exe what
+    local where=$1 exe=$2 what=$3 found
+    found=$(cd "$drive" && find . -path ./windows -prune -o -iname 'Contolesto.lnk' -print)
+    [[ $(wc -l <<<"$found") == 1 && -n $found ]] || fail "$what: not one Start-menu shortcut but: ${found:-none}"
+    [[ $(realpath "$drive/$found") == $(realpath "$where") ]] || fail "$what: the shortcut is $found, not $where"
+    target=$(python3 "$here/lnk-target.py" "$where") || fail "$what: cannot read the shortcut's target"
+    [[ $(realpath "$(win winepath -u "$target" 2>/dev/null | tr -d '\r')") == $(realpath "$exe") ]] \
+        || fail "$what: the shortcut points at $target, not the installed program"
+    pass "$what: one Start-menu shortcut, $(cd "$drive" && realpath --relative-to=. "$where"), to $target"
+}
+
+# The "Apps" entries of a hive that are Contolesto's: their key names.
+entries() { # hive
+    { win reg query "$1\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall" /s 2>/dev/null || true; } | tr -d '\r' \
+        | awk '/^HKEY_/ {key = $0} /^ +DisplayName +REG_SZ +Contolesto$/ {print key}'
+}
+# Exactly one entry, under HIVE (HKLM unless named), for VERSION; none
+# under the other hive. Sets entry.
+one_entry() { # version what [hive]
+    local version=$1 what=$2 hive=${3:-HKLM} other found
+    [[ $hive == HKLM ]] && other=HKCU || other=HKLM
+    found=$(entries "$other")
+    [[ -z $found ]] || fail "$what: an entry under $other: $found"
+    found=$(entries "$hive")
+    [[ $(wc -l <<<"$found") == 1 && -n $found ]] || fail "$what: not one entry under $hive but: ${found:-none}"
+    entry=$found
+    win reg query "$entry" >"$tmp/entry" 2>/dev/null || fail "$what: cannot read $entry"
+    tr -d '\r' <"$tmp/entry" >"$tmp/entry.txt"
+    grep -qE "^ +DisplayVersion +REG_SZ +$version$" "$tmp/entry.txt" || fail "$what: the entry is not for $version: $(cat "$tmp/entry.txt")"
+    grep -qE '^ +Publisher +REG_SZ +Contolesto developers$' "$tmp/entry.txt" || fail "$what: the entry names no publisher"
+    pass "$what: one entry for Apps, $entry, version $version"
+}
+value() { awk -v n="$1" '$1 == n { $1 = ""; $2 = ""; sub(/^ +/, ""); print }' "$tmp/entry.txt"; }
+
+# The program as the Start menu starts it: its window shown, then ended.
+runs() { # target what
+    local target=$1 what=$2 dir
+    dir=$(win winepath -u "$target" 2>/dev/null | tr -d '\r')
+    (cd "$(dirname "$dir")" && setpriv --pdeathsig KILL wine "$target" </dev/null >"$tmp/program.log" 2>&1) &
+    local program=$!
+    pids+=("$program")
+    timeout 60 xdotool search --sync --onlyvisible --name '^Contolesto$' >/dev/null \
+        || fail "$what: no window named Contolesto from $target ($(cat "$tmp/program.log"))"
+    wineserver -k 2>/dev/null || true
+    wait "$program" 2>/dev/null || true
+    pass "$what: the program from the shortcut's target shows its window"
+}
+
+echo "== the MSI, as Group Policy or Intune installs it"
+fresh_prefix msi
+snapshot >"$tmp/before"
+property() { # msi name
+    msiinfo export "$1" Property | tr -d '\r' | awk -F'\t' -v n="$2" '$1 == n {print $2}'
+}
+[[ $(property "$old_msi" ALLUSERS) == 1 && $(property "$new_msi" ALLUSERS) == 1 ]] \
+    || fail "the MSI's Property table has no ALLUSERS 1"
+pass "the packages are per machine (Property ALLUSERS 1)"
+old_code=$(property "$old_msi" ProductCode) new_code=$(property "$new_msi" ProductCode)
+[[ -n $old_code && $(property "$old_msi" UpgradeCode) == "$(property "$new_msi" UpgradeCode)" ]] \
+    || fail "the two versions' MSIs have different upgrade codes"
+[[ $old_code != "$new_code" ]] || fail "the two versions' MSIs have the same product code"
+msiinfo export "$old_msi" Component | tr -d '\r' | tail -n +4 | cut -f 1,2 | sort >"$tmp/old-components"
+msiinfo export "$new_msi" Component | tr -d '\r' | tail -n +4 | cut -f 1,2 | sort >"$tmp/new-components"
+[[ -n $(comm -12 "$tmp/old-components" "$tmp/new-components") ]] \
+    || fail "no component keeps its GUID from $old_version to $new_version"
+changed=$(join -t $'\t' "$tmp/old-components" "$tmp/new-components" | awk -F'\t' '$2 != $3') || true
+[[ -z $changed ]] || fail "components whose GUID changed between versions: $changed"
+pass "one upgrade code, a product code per version, every component's GUID the same in both"
+
+cp "$old_msi" "$tmp/old.msi"
+cp "$new_msi" "$tmp/new.msi"
+status=0
+win msiexec /i 'Z:'"${tmp//\//\\}"'\old.msi' /qn /l*v 'Z:'"${tmp//\//\\}"'\install-old.log' || status=$?
+wineserver -w
+((status == 0)) || fail "msiexec /i $old_version /qn ended with $status: $(tail -n 20 "$tmp/install-old.log")"
+# Return value 1: the action succeeded.
+grep -aqE '^Action ended [0-9:]+: INSTALL\. Return value 1\.' "$tmp/install-old.log" \
+    || fail "the /l*v log says no install: $(tail -n 5 "$tmp/install-old.log")"
+pass "msiexec /i $old_version /qn, logged by /l*v ($(wc -l <"$tmp/install-old.log") lines)"
+appdir=$program_files/Contolesto
+[[ -d $appdir ]] || fail "nothing in Program Files\\Contolesto"
+same_files "$appdir" "$old_msi_tree" "MSI $old_version"
+# Wine 8.0's msiexec puts ProgramMenuFolder in the user's profile whatever
+# ALLUSERS says; the package's own scope is checked above.
+one_shortcut "$user_menu/Contolesto.lnk" "$appdir/Contolesto.exe" "MSI $old_version"
+icon=$(python3 "$here/lnk-target.py" --icon "$user_menu/Contolesto.lnk") || fail "the shortcut has no icon"
+cmp -s "$(win winepath -u "$icon" 2>/dev/null | tr -d '\r')" "$here/../../packaging/windows/contolesto.ico" \
+    || fail "the shortcut's icon $icon is not the program's"
+pass "the shortcut's icon is the program's ($icon)"
+one_entry "$old_version" "MSI $old_version"
+[[ $entry == *"\\$old_code" ]] || fail "the entry $entry is not the product's, $old_code"
+size=$(value Size)
+[[ $size =~ ^[0-9]+$ ]] && ((size > 1000)) || fail "the entry gives no size in kB: '$size'"
+# Windows Installer keeps the "Apps" icon with the product's registration.
+product_icon=$(win reg query 'HKLM\Software\Classes\Installer\Products' /s 2>/dev/null | tr -d '\r' \
+    | awk '$1 == "ProductIcon" {$1 = ""; $2 = ""; sub(/^ +/, ""); print}')
+[[ -n $product_icon ]] && cmp -s "$(win winepath -u "$product_icon" 2>/dev/null | tr -d '\r')" \
+    "$here/../../packaging/windows/contolesto.ico" || fail "no product icon registered, or not the program's: '$product_icon'"
+pass "the entry's publisher, version $old_version, size $size kB, icon $product_icon"
+runs "$target" "MSI $old_version"
+
+status=0
+win msiexec /i 'Z:'"${tmp//\//\\}"'\new.msi' /qn /l*v 'Z:'"${tmp//\//\\}"'\install-new.log' || status=$?
+wineserver -w
+((status == 0)) || fail "msiexec /i $new_version /qn over $old_version ended with $status: $(tail -n 20 "$tmp/install-new.log")"
+pass "msiexec /i $new_version /qn over $old_version"
+same_files "$appdir" "$new_msi_tree" "MSI $new_version over $old_version"
+signed "MSI $new_version" "$appdir/Contolesto.exe"
+one_shortcut "$user_menu/Contolesto.lnk" "$appdir/Contolesto.exe" "MSI $new_version over $old_version"
+one_entry "$new_version" "MSI $new_version over $old_version"
+[[ $entry == *"\\$new_code" ]] || fail "the entry $entry is not the new product's, $new_code"
+runs "$target" "MSI $new_version over $old_version"
+
+# The installer for all users would go into the same folder: it refuses.
+cp "$new_exe" "$tmp/setup-new.exe"
+status=0
+win "$tmp/setup-new.exe" /S /AllUsers || status=$?
+wineserver -w
+((status == 1638 % 256)) || fail "the installer for all users over the MSI ended with $status, not 1638 (102)"
+same_files "$appdir" "$new_msi_tree" "MSI $new_version after the installer for all users was refused"
+one_entry "$new_version" "MSI $new_version after the installer for all users was refused"
+pass "the installer for all users refuses to install over the MSI (1638)"
+
+status=0
+win msiexec /i 'Z:'"${tmp//\//\\}"'\old.msi' /qn /l*v 'Z:'"${tmp//\//\\}"'\downgrade.log' || status=$?
+wineserver -w
+((status == 1603 % 256)) || fail "msiexec /i $old_version over $new_version ended with $status, not 1603 (67)"
+grep -aq "^Property(S): WIX_DOWNGRADE_DETECTED = $new_code" "$tmp/downgrade.log" \
+    || fail "the log of the refused downgrade does not name the newer product: $(tail -n 20 "$tmp/downgrade.log")"
+if grep -aqE '^Action ended [0-9:]+: INSTALL\. Return value 1\.' "$tmp/downgrade.log"; then
+    fail "the log of the refused downgrade says it installed"
+fi
+# Windows shows this message, and writes it in the log; Wine's msiexec does
+# neither with /qn: it is read from the package.
+message=$(msiinfo export "$old_msi" LaunchCondition | tr -d '\r' \
+    | awk -F'\t' '$1 == "NOT WIX_DOWNGRADE_DETECTED" {print $2}')
+[[ $message == *"versione più recente"* ]] || fail "the refusal's message is '$message'"
+same_files "$appdir" "$new_msi_tree" "MSI $new_version after $old_version was refused"
+one_entry "$new_version" "MSI $new_version after $old_version was refused"
+pass "$old_version over $new_version refused (msiexec ended with 1603), with the message: $message"
+
+status=0
+win msiexec /x 'Z:'"${tmp//\//\\}"'\new.msi' /qn /l*v 'Z:'"${tmp//\//\\}"'\remove.log' || status=$?
+wineserver -w
+((status == 0)) || fail "msiexec /x /qn ended with $status: $(tail -n 20 "$tmp/remove.log")"
+left=$(left_since "$tmp/before")
+[[ -z $left ]] || fail "left behind by the MSI in the prefix: $left"
+pass "msiexec /x /qn left nothing of Contolesto: no file, shortcut, cached package or key"
+
+echo "== the NSIS installer, as Configuration Manager or a script runs it"
+wineserver -k 2>/dev/null || true
+fresh_prefix nsis
+snapshot >"$tmp/before"
+cp "$old_exe" "$tmp/setup-old.exe"
+cp "$new_exe" "$tmp/setup-new.exe"
+win "$tmp/setup-old.exe" /S /AllUsers || fail "$old_version /S /AllUsers ended with $?"
+wineserver -w
+appdir=$program_files/Contolesto
+[[ -d $appdir ]] || fail "/S /AllUsers installed nothing into Program Files\\Contolesto"
+same_files "$appdir" "$old_nsis_tree" "NSIS $old_version /S /AllUsers" ./Uninstall.exe
+one_shortcut "$common_menu/Contolesto.lnk" "$appdir/Contolesto.exe" "NSIS $old_version /S /AllUsers"
+one_entry "$old_version" "NSIS $old_version /S /AllUsers"
+[[ $(value InstallLocation) == 'C:\Program Files\Contolesto' ]] || fail "the entry's InstallLocation is '$(value InstallLocation)'"
+[[ $(value EstimatedSize) =~ ^0x ]] && (($(value EstimatedSize) > 1000)) || fail "the entry gives no size: '$(value EstimatedSize)'"
+runs "$target" "NSIS $old_version /S /AllUsers"
+
+# An administrator's silent run is for all users without being told.
+win "$tmp/setup-new.exe" /S || fail "$new_version /S over $old_version ended with $?"
+wineserver -w
+same_files "$appdir" "$new_nsis_tree" "NSIS $new_version /S over $old_version" ./Uninstall.exe
+signed "NSIS $new_version" "$appdir/Contolesto.exe" "$appdir/Uninstall.exe"
+one_shortcut "$common_menu/Contolesto.lnk" "$appdir/Contolesto.exe" "NSIS $new_version /S over $old_version"
+one_entry "$new_version" "NSIS $new_version /S over $old_version"
+runs "$target" "NSIS $new_version /S over $old_version"
+
+# Nor does the MSI go over it.
+cp "$new_msi" "$tmp/new.msi"
+status=0
+win msiexec /i 'Z:'"${tmp//\//\\}"'\new.msi' /qn /l*v 'Z:'"${tmp//\//\\}"'\over-nsis.log' || status=$?
+wineserver -w
+((status != 0)) || fail "the MSI installed over the installer's installation for all users"
+grep -aq '^Property(S): CONTOLESTO_NSIS_FOLDER = C:\\Program Files\\Contolesto' "$tmp/over-nsis.log" \
+    || fail "the MSI's log shows no search for the installer's folder: $(grep -a CONTOLESTO "$tmp/over-nsis.log")"
+same_files "$appdir" "$new_nsis_tree" "NSIS $new_version after the MSI was refused" ./Uninstall.exe
+one_entry "$new_version" "NSIS $new_version after the MSI was refused"
+pass "the MSI refuses to install over the installer's installation for all users (msiexec ended with $status)"
+
+quiet=$(value QuietUninstallString)
+[[ $quiet == '"C:\Program Files\Contolesto\Uninstall.exe" /S' ]] || fail "the entry's QuietUninstallString is '$quiet'"
+win 'C:\Program Files\Contolesto\Uninstall.exe' /S || fail "the uninstaller ended with $?"
+wineserver -w
+left=$(left_since "$tmp/before")
+[[ -z $left ]] || fail "left behind by the all-users uninstall in the prefix: $left"
+pass "its QuietUninstallString left nothing of Contolesto: no file, shortcut or key"
+
+# Another folder, for all users.
+win "$tmp/setup-new.exe" /S /AllUsers '/D=C:\Laboratorio\Contolesto' || fail "/S /AllUsers /D= ended with $?"
+wineserver -w
+appdir=$drive/Laboratorio/Contolesto
+[[ -d $appdir ]] || fail "/D=C:\\Laboratorio\\Contolesto installed nothing there"
+[[ ! -e $program_files/Contolesto ]] || fail "/D= installed into Program Files as well"
+same_files "$appdir" "$new_nsis_tree" "NSIS $new_version /S /AllUsers /D=" ./Uninstall.exe
+one_shortcut "$common_menu/Contolesto.lnk" "$appdir/Contolesto.exe" "NSIS $new_version /S /AllUsers /D="
+one_entry "$new_version" "NSIS $new_version /S /AllUsers /D="
+[[ $(value InstallLocation) == 'C:\Laboratorio\Contolesto' ]] || fail "the entry's InstallLocation is '$(value InstallLocation)'"
+win 'C:\Laboratorio\Contolesto\Uninstall.exe' /S || fail "the uninstaller ended with $?"
+wineserver -w
+left=$(left_since "$tmp/before")
+[[ -z $left ]] || fail "left behind by the uninstall from C:\\Laboratorio in the prefix: $left"
+pass "and its uninstaller left nothing of Contolesto"
+
+# A teacher's own PC, the per-user way, upgraded the same way.
+win "$tmp/setup-old.exe" /S /CurrentUser || fail "$old_version /S /CurrentUser ended with $?"
+wineserver -w
+appdir=$user_dir/AppData/Local/Programs/Contolesto
+[[ -d $appdir ]] || fail "/S /CurrentUser installed nothing into %LOCALAPPDATA%\\Programs\\Contolesto"
+same_files "$appdir" "$old_nsis_tree" "NSIS $old_version /S /CurrentUser" ./Uninstall.exe
+win "$tmp/setup-new.exe" /S /CurrentUser || fail "$new_version /S /CurrentUser over $old_version ended with $?"
+wineserver -w
+same_files "$appdir" "$new_nsis_tree" "NSIS $new_version /S /CurrentUser over $old_version" ./Uninstall.exe
+one_shortcut "$user_menu/Contolesto.lnk" "$appdir/Contolesto.exe" "NSIS $new_version /S /CurrentUser over $old_version"
+one_entry "$new_version" "NSIS $new_version /S /CurrentUser over $old_version" HKCU
+[[ ! -e $program_files/Contolesto ]] || fail "/S /CurrentUser put something into Program Files"
+win "$appdir/Uninstall.exe" /S || fail "the per-user uninstaller ended with $?"
+wineserver -w
+left=$(left_since "$tmp/before")
+[[ -z $left ]] || fail "left behind by the per-user uninstall in the prefix: $left"
+pass "and the per-user uninstaller left nothing of Contolesto"
