@@ -7,12 +7,16 @@
 #         (build-sanitize/, then build/; ctest's summary comes last)
 #   windows: the installer for Windows, cross-built and tested under Wine
 #         (build-windows/; scripts/windows.sh)
+#   web:  the page for a web browser, built with Qt for WebAssembly and
+#         tested in headless Chromium (build-web/site/; scripts/web.sh);
+#         `web --serve` then serves it on 127.0.0.1
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 mode=${1:-}
-if [[ $mode != run && $mode != test && $mode != windows ]]; then
-    echo "usage: $0 run|test|windows" >&2
+if [[ $mode != run && $mode != test && $mode != windows && $mode != web ]] \
+    || [[ $# -gt 1 && ! ($mode == web && $# -eq 2 && $2 == --serve) ]]; then
+    echo "usage: $0 run|test|windows|web [--serve]" >&2
     exit 2
 fi
 
@@ -35,6 +39,14 @@ if [[ $mode == windows ]]; then
     # window manager, input, screenshots and OCR of the test under Wine.
     packages+=(g++-mingw-w64-x86-64-posix mingw-w64-tools qt6-base-dev-tools nsis zip xz-utils python3
                wine64 fonts-wine xvfb xauth xdotool x11-utils openbox imagemagick tesseract-ocr)
+fi
+if [[ $mode == web ]]; then
+    # Debian's emscripten and the host's Qt tools (moc, rcc, uic), the fonts
+    # the page embeds, xz for a ready Qt; the test's Chromium, Node with
+    # Debian's WebSocket client (Node 18 has none of its own), OCR, and the
+    # loopback of its network namespace.
+    packages+=(emscripten qt6-base-dev-tools fonts-dejavu-core xz-utils python3
+               chromium nodejs node-ws tesseract-ocr iproute2)
 fi
 missing=()
 for p in "${packages[@]}"; do
@@ -60,6 +72,10 @@ fi
 
 if [[ $mode == windows ]]; then
     exec bash scripts/windows.sh
+fi
+
+if [[ $mode == web ]]; then
+    exec bash scripts/web.sh "${@:2}"
 fi
 
 configure() { # folder, extra options

@@ -122,4 +122,15 @@ say "built in $((SECONDS - start)) s"
 say "the page in $site/, ready to copy to a web server"
 rm -rf "$site"
 cmake --install "$build" --prefix "$root/$site" >/dev/null
-(cd "$site" && ls -l index.html contolesto.js contolesto.wasm contolesto.png && find licenses -type f | sort)
+(cd "$site" && ls -l index.html Contolesto.js Contolesto.wasm contolesto.png && find licenses -type f | sort)
+
+say "the page in headless Chromium (screenshots in $build/screenshots/)"
+rm -rf "$build/screenshots"
+start=$SECONDS
+sh tests/web/run.sh "$site" "$build/screenshots"
+say "browser checks done in $((SECONDS - start)) s"
+say "done: copy $site/ to a web server (see docs/web.md)"
+
+if ((serve)); then
+    exec node scripts/web-serve.mjs "$site"
+fi

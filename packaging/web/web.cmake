@@ -1,13 +1,15 @@
 # SPDX-FileCopyrightText: 2026 Contolesto developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The browser (Qt for WebAssembly, built with emscripten): contolesto.js and
-# contolesto.wasm, laid out with the page that loads them, the icon and the
+# The browser (Qt for WebAssembly, built with emscripten): Contolesto.js and
+# Contolesto.wasm, laid out with the page that loads them, the icon and the
 # licence texts in one folder for any static web server (`cmake --install`
 # into it). Included from the top-level CMakeLists.txt in place of the Debian
 # installation and package.
 
-# The error box's title comes from the program's file name; in a page that is
-# the script the page loads.
+# The error box's title comes from the program's file name cut at its first
+# full stop (as on Windows, where it is Contolesto.exe); in a page that file
+# is the script the page loads, Contolesto.js.
+set_target_properties(contolesto PROPERTIES OUTPUT_NAME Contolesto)
 target_compile_definitions(contolesto_core PRIVATE
     CONTOLESTO_PROGRAM_FILE="$<TARGET_FILE_NAME:contolesto>")
 
@@ -42,7 +44,7 @@ target_sources(contolesto PRIVATE ${contolesto_web_fonts})
 # The page's folder: everything relative, so that it works from any
 # sub-folder of a site.
 install(FILES packaging/web/index.html DESTINATION .)
-install(FILES $<TARGET_FILE:contolesto> $<TARGET_FILE_DIR:contolesto>/contolesto.wasm DESTINATION .)
+install(FILES $<TARGET_FILE:contolesto> $<TARGET_FILE_DIR:contolesto>/Contolesto.wasm DESTINATION .)
 install(FILES packaging/contolesto.png packaging/contolesto.svg DESTINATION .)
 
 # Licences: the program's, and Qt's with its third-party notices. A Qt built
