@@ -209,6 +209,21 @@ try {
   verdict = await said("the verdict of Alt+digit");
   check(verdict.startsWith("ESATTO!"), `Alt+${b.right} on ${b.p.join(" ")}: "${verdict}"`);
 
+  // The keyboard alone: from the selected choice an arrow moves the focus
+  // to a neighbour, Space selects it (a wrong one), Tab goes on to the
+  // verdict panel and then CONTINUA, and Enter presses it.
+  const neighbour = b.right < 4 ? b.right + 1 : b.right - 1;
+  await page.key(b.right < 4 ? "ArrowDown" : "ArrowUp");
+  await page.key(" ");
+  verdict = await said("the verdict of Space on a choice");
+  check(verdict.startsWith("ERRATO!") && verdict.includes(`RISPOSTA ESATTA=${b.result}`),
+        `arrow to choice ${neighbour}, Space: "${verdict}"`);
+  await page.key("Tab");
+  await page.key("Tab");
+  await page.key("Enter");
+  const next = parseProblem(await said("a new problem after Tab, Tab, Enter"));
+  check(next !== null, `Tab to CONTINUA, Enter: a new problem, ${next}`);
+
   // A bad operand: one error box, titled Contolesto; once it closes the
   // focus is back in the box with its text selected, so that what is typed
   // next replaces it (F2 reads the box as the problem's first number).
@@ -251,6 +266,22 @@ try {
   await page.key(" "); // the focused Ricomincia button
   await waitFor("the program started again", 120, async () => (await state()) === "pronto");
   check(true, "Ricomincia starts the program again");
+
+  // A browser without WebAssembly, or without WebGL: a message, not a blank
+  // page (the page is told so before it loads).
+  for (const [what, hide, expected] of [
+    ["WebAssembly", "delete globalThis.WebAssembly;", /non supporta WebAssembly/],
+    ["WebGL", "HTMLCanvasElement.prototype.getContext = function () { return null; };", /WebGL non è disponibile/],
+  ]) {
+    const { identifier } = await page.send("Page.addScriptToEvaluateOnNewDocument", { source: hide });
+    await page.send("Page.navigate", { url: server.url });
+    await waitFor(`the page without ${what}`, 30, async () => (await state()) === "errore");
+    const text = await page.eval("document.getElementById('messaggio').textContent");
+    check(expected.test(text) && (await page.eval("document.getElementById('stato').getAttribute('role')")) === "alert",
+          `without ${what}: "${text}"`);
+    await page.screenshot(path.join(shots, `web-without-${what.toLowerCase()}.png`));
+    await page.send("Page.removeScriptToEvaluateOnNewDocument", { identifier });
+  }
 
   // No request left the page's own host.
   const foreign = page.requests.filter((u) => !u.startsWith(server.origin + "/scuola/contolesto/"));
