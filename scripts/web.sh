@@ -127,7 +127,7 @@ cmake --install "$build" --prefix "$root/$site" >/dev/null
 say "the page in headless Chromium (screenshots in $build/screenshots/)"
 rm -rf "$build/screenshots"
 start=$SECONDS
-sh tests/web/run.sh "$site" "$build/screenshots"
+sh tests/web/contained-node.sh tests/web/e2e.mjs "$site" "$build/screenshots"
 say "browser checks done in $((SECONDS - start)) s"
 say "done: copy $site/ to a web server (see docs/web.md)"
 

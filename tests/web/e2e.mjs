@@ -7,8 +7,8 @@
 // The problem is random: it is read from the page's live region (what a
 // screen reader hears) and the right result worked out here.
 //
-// usage: node --experimental-websocket tests/web/e2e.mjs SITE SCREENSHOTS
-// Run under tests/e2e/contained.py, so that Chromium dies with it.
+// usage: sh tests/web/contained-node.sh tests/web/e2e.mjs SITE SCREENSHOTS
+// Run by tests/web/contained-node.sh, so that Chromium dies with it.
 
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
