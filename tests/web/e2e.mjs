@@ -28,7 +28,7 @@ const W = 795, H = 599;
 const place = {
   primo: [32, 72, 209, 45], choice: (n) => [56, 192 + 48 * (n - 1), 113, 25],
   verdict: [344, 144, 417, 233], continua: [32, 392, 105, 65], punteggio: [160, 392, 121, 65],
-  esci: [32, 488, 249, 41], punteggioBox: [344, 416, 409, 32], title: [200, 16, 233, 29],
+  esci: [32, 488, 249, 41], aiuto: [560, 40, 201, 25], punteggioBox: [344, 416, 409, 32], title: [200, 16, 233, 29],
 };
 const viewport = { width: 1024, height: 768 };
 const pageBackground = [0x5f, 0x6b, 0x78];
@@ -186,6 +186,14 @@ try {
   const score = await said("the score");
   check(score === "PUNTEGGIO=50%", `score: "${score}"`);
   check(/PUNTEGGIO=50%/.test(await ocr("web-score.png", place.punteggioBox)), "the score box shows it");
+
+  // AIUTO: the help over the verdict panel.
+  await press(place.aiuto);
+  const help = await waitFor("the help shown", 30, async () => {
+    const t = await ocr("web-help.png", place.verdict);
+    return /Clicca sulla risposta/.test(t) && t;
+  }, 300);
+  check(/Per uscire dal programma premi ESCI/.test(help), `AIUTO shows the help: "${help.slice(0, 80)}…"`);
 
   // A division's remainder: CONTINUA until the quiz draws one, then a wrong
   // choice, whose verdict gives both the quotient and the remainder.
