@@ -33,8 +33,8 @@ void WebStart()
 {
     // Liberation Sans for the controls (the fonts' rules name it), DejaVu
     // Sans for the rest (Qt's default family, the error box's on Linux).
-    for (const char* file : {":/fonts/LiberationSans-Regular.ttf", ":/fonts/LiberationSans-Bold.ttf",
-                             ":/fonts/DejaVuSans.ttf", ":/fonts/DejaVuSans-Bold.ttf"}) {
+    for (const char* file :
+         {":/fonts/LiberationSans-Regular.ttf", ":/fonts/LiberationSans-Bold.ttf", ":/fonts/DejaVuSans.ttf"}) {
         if (QFontDatabase::addApplicationFont(QString::fromLatin1(file)) < 0)
             qWarning("font %s missing from the program", file);
     }

@@ -23,11 +23,12 @@ target_link_libraries(contolesto PRIVATE
 
 # The fonts the program uses on Linux, which a page cannot take from the
 # system: embedded, and added to Qt's font database at start (platform/Web.cpp).
+# Nothing is drawn in bold in DejaVu Sans, the default family (the error box,
+# Qt's title bar over it): its bold face would only weigh on the download.
 set(CONTOLESTO_WEB_FONTS
     /usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf
     /usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf
-    /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
-    /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+    /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
 set(qrc "<RCC>\n  <qresource prefix=\"/fonts\">\n")
 foreach(font ${CONTOLESTO_WEB_FONTS})
     if(NOT EXISTS ${font})

@@ -120,10 +120,12 @@ try {
   // Size and place: the window whole at its designed size, centred.
   const box = await page.eval("(() => { const r = document.querySelector('#schermo canvas').getBoundingClientRect(); " +
                               "return [r.left, r.top, r.width, r.height]; })()");
-  origin = [Math.round(box[0]), Math.round(box[1])];
+  origin = [Math.floor(box[0]), Math.floor(box[1])];
   check(box[2] === W && box[3] === H, `the screen is ${box[2]} by ${box[3]} (${W} by ${H})`);
   check(Math.abs(box[0] - (viewport.width - W) / 2) <= 1 && Math.abs(box[1] - (viewport.height - H) / 2) <= 1,
         `centred: left ${box[0]}, top ${box[1]}`);
+  // Half a pixel off, the browser resamples the window and blurs its texts.
+  check(Number.isInteger(box[0]) && Number.isInteger(box[1]), "on whole pixels");
   check((await page.eval("document.title")) === "Contolesto", "the page's title is Contolesto");
 
   // The first board drawn: the red title and the window's face, the page's
