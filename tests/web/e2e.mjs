@@ -297,6 +297,12 @@ try {
   const foreign = page.requests.filter((u) => !u.startsWith(server.origin + "/scuola/contolesto/"));
   check(foreign.length === 0, `every request went to the page's own folder (${page.requests.length} requests)` +
         (foreign.length ? ": " + foreign.join(" ") : ""));
+
+  // Opened as a file, the page says it needs a web server.
+  await page.send("Page.navigate", { url: "file://" + path.resolve(site, "index.html") });
+  await waitFor("the page opened as a file", 30, async () => (await state()) === "errore");
+  const asFile = await page.eval("document.getElementById('messaggio').textContent");
+  check(/va aperto da un server web/.test(asFile), `opened as a file: "${asFile}"`);
 } catch (error) {
   check(false, error.stack || String(error));
   if (page) {
