@@ -254,8 +254,13 @@ try {
   await page.key("Enter");
   await waitFor("the error box closed", 30, async () => !/valid integer/.test(await ocr("web-after-box.png", whole)), 300);
   for (const c of "12") await page.key(c);
-  b = await page.key("F2").then(() => said("F2 after the box"));
-  check(b.startsWith("Quanto fa 12 "), `the focus came back with the text selected: "${b}"`);
+  await page.key("F2");
+  const afterBox = await said("F2 after the box");
+  check(afterBox.startsWith("Quanto fa 12 "), `the focus came back with the text selected: "${afterBox}"`);
+  // The press on CONTINUA that failed to leave the box did nothing else: the
+  // same problem (said() has also seen no announcement of a new one).
+  const kept = parseProblem(afterBox);
+  check(kept && kept[1] === next[1] && kept[2] === next[2], `the press that left the box drew nothing new: ${kept}`);
   check(!/valid integer/.test(await ocr("web-after-box.png", whole)), "one error box only");
 
   // The accessibility tree: what Qt gives (the canvas) and the live region.
