@@ -6,7 +6,7 @@
 #   1. finds a Qt 6.4.2 for WebAssembly: CONTOLESTO_QT_WASM=DIR (a Qt folder,
 #      or a folder holding qt-6.4.2-wasm.tar.xz, or that file), else the one
 #      built here before, else builds it from Debian's qt6-base source with
-#      Debian's emscripten into ~/.cache/contolesto (once; about an hour);
+#      Debian's emscripten into ~/.cache/contolesto (once; up to an hour);
 #   2. builds the program for the browser in build-web/ (the link, with
 #      asyncify, takes minutes);
 #   3. lays out the page in build-web/site/, ready to copy to a web server;
@@ -62,7 +62,7 @@ build_qt() {
     local work=$cache/qt-wasm-work
     say "no Qt for WebAssembly given (CONTOLESTO_QT_WASM) and none built here yet:"
     say "building Qt $qt_version for WebAssembly from Debian's qt6-base source into $prefix."
-    say "The first build takes 45 to 90 minutes on two cores (configure about 8); later runs reuse it."
+    say "The first build takes 10 to 60 minutes on two cores, by the machine's load; later runs reuse it."
     fetch_qt_source "$work"
     rm -rf "$work/build"
     mkdir -p "$work/build"
