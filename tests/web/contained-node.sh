@@ -11,8 +11,16 @@ here=$(cd "$(dirname "$0")" && pwd)
 flag=
 node --experimental-websocket -e 0 2>/dev/null && flag="--experimental-websocket --no-warnings=ExperimentalWarning"
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-# As root the script runs in a network namespace of its own, whose loopback
-# starts down: the server and the DevTools protocol live on 127.0.0.1.
+# As root the script runs in namespaces of its own, with a /tmp of its own
+# (contained.py): a clone, a page or a folder for screenshots under /tmp
+# would not be seen there, so they are contained the other way, by marking.
+for p in "$here" "$@"; do
+    case $(realpath -m -- "$p") in
+        /tmp | /tmp/*) export CONTOLESTO_CONTAIN=mark ;;
+    esac
+done
+# In its network namespace the loopback starts down: the server and the
+# DevTools protocol live on 127.0.0.1.
 exec python3 "$here/../e2e/contained.py" sh -c '
     [ "$(id -u)" = 0 ] && ip link set lo up 2>/dev/null
     exec node '"$flag"' "$@"' node "$@"
