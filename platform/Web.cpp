@@ -52,3 +52,8 @@ void WebAnnounce(const QString& text)
 {
     CallPage("announce", text);
 }
+
+void WebAlert(const QString& text)
+{
+    CallPage("alert", text);
+}

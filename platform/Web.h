@@ -15,3 +15,5 @@ void WebStart();
 void WebShowWindow(QWidget* window);
 // What a screen reader is to say, into the page's live region.
 void WebAnnounce(const QString& text);
+// An error box's title and text, into the page's alert region.
+void WebAlert(const QString& text);

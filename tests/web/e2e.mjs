@@ -3,7 +3,8 @@
 // The page in Debian's Chromium, headless, served from a sub-folder of
 // 127.0.0.1: the load, the window's size and place, choices pressed with the
 // mouse and with Alt+digit, a division's remainder, the score, the error box
-// of a bad operand and the focus back, what a screen reader gets, and ESCI.
+// of a bad operand and the focus back, what a screen reader gets (the live
+// and alert regions the page fills for it), and ESCI.
 // The problem is random: it is read from the page's live region (what a
 // screen reader hears) and the right result worked out here.
 //
@@ -247,6 +248,11 @@ try {
     return /valid integer/.test(t) && t;
   }, 300);
   check(/.abc. is not a valid integer value\./.test(boxText), `the error box: "${boxText}"`);
+  // What a reader says of it: the page's alert region, once.
+  const alerts = await page.eval("({ count: Number(document.getElementById('avvisi').dataset.count || 0), " +
+                                 "text: document.getElementById('avvisi').textContent })");
+  check(alerts.count === 1 && alerts.text === "Contolesto: 'abc' is not a valid integer value.",
+        `the alert region says it once: ${alerts.count} × "${alerts.text}"`);
   // Its title bar (Qt draws it, in its highlight colour), read enlarged.
   const bar = titleBar(decodePng(await page.screenshot()));
   const title = bar ? await ocr("web-error-box-title.png", bar, 3) : "";
@@ -261,14 +267,16 @@ try {
   // same problem (said() has also seen no announcement of a new one).
   const kept = parseProblem(afterBox);
   check(kept && kept[1] === next[1] && kept[2] === next[2], `the press that left the box drew nothing new: ${kept}`);
-  check(!/valid integer/.test(await ocr("web-after-box.png", whole)), "one error box only");
+  check(!/valid integer/.test(await ocr("web-after-box.png", whole))
+        && (await page.eval("document.getElementById('avvisi').dataset.count")) === "1", "one error box only");
 
   // The accessibility tree: what Qt gives (the canvas) and the live region.
   const ax = await page.send("Accessibility.getFullAXTree");
   const nodes = ax.nodes.filter((n) => !n.ignored).map((n) => `${n.role?.value} ${JSON.stringify(n.name?.value ?? "")}`);
   fs.writeFileSync(path.join(shots, "web-ax-tree.txt"), nodes.join("\n") + "\n");
-  check(nodes.some((n) => n.startsWith("StaticText") && n.includes("Quanto fa 12 ")),
-        "the accessibility tree holds the live region's last announcement");
+  check(nodes.some((n) => n.startsWith("StaticText") && n.includes("Quanto fa 12 "))
+        && nodes.some((n) => n.startsWith("StaticText") && n.includes("is not a valid integer value")),
+        "the accessibility tree holds the live region's last announcement and the alert");
   console.log("     accessibility tree (not ignored): " + nodes.filter((n) => !n.startsWith("InlineTextBox")).join("; ").slice(0, 400));
 
   // ESCI: the page says the program has ended, and Ricomincia starts it again.
