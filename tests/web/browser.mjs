@@ -206,6 +206,14 @@ export class Page {
     await this.send("Input.dispatchMouseEvent", { type: "mouseReleased", x, y, button: "left", buttons: 0, clickCount: 1 });
   }
 
+  // A tap of one finger (the page under Chromium's touch emulation).
+  async tap(x, y) {
+    await this.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 1 });
+    await this.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y }] });
+    await this.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    await this.send("Emulation.setTouchEmulationEnabled", { enabled: false });
+  }
+
   // A key by its DOM name ("F2", "Tab", "Enter", "a", "1"), with modifiers
   // (Alt 1, Ctrl 2, Shift 8).
   async key(name, modifiers = 0) {

@@ -235,6 +235,12 @@ try {
   const next = parseProblem(await said("a new problem after Tab, Tab, Enter"));
   check(next !== null, `Tab to CONTINUA, Enter: a new problem, ${next}`);
 
+  // A tablet's finger: a tap on the right choice.
+  b = await board();
+  await page.tap(...at(place.choice(b.right)));
+  verdict = await said("the verdict of a tap");
+  check(verdict.startsWith("ESATTO!"), `a tap on choice ${b.right} of ${b.p.join(" ")}: "${verdict}"`);
+
   // A bad operand: one error box, titled Contolesto; once it closes the
   // focus is back in the box with its text selected, so that what is typed
   // next replaces it (F2 reads the box as the problem's first number).
