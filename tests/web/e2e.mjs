@@ -156,9 +156,8 @@ try {
   const problem = parseProblem(await said("the problem announced at start"));
   check(problem !== null, `the problem is announced: ${problem}`);
 
-  // F2: the problem and the four choices. The keys need the page's focus,
-  // which a press on the window's empty face gives.
-  await page.click(origin[0] + 700, origin[1] + 560);
+  // F2: the problem and the four choices. The keys reach the program from
+  // the start, with no press first.
   const board = async () => {
     await page.key("F2");
     const text = await said("F2's announcement");
