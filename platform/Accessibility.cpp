@@ -10,6 +10,10 @@
 #include <QEvent>
 #include <QTimer>
 
+#ifdef Q_OS_WASM
+#include "Web.h"
+#endif
+
 namespace {
 
 // The announcer as a screen reader sees it: a notification named by its text.
@@ -207,6 +211,11 @@ void TAnnouncer::Present()
     // A reader speaks a notification when it becomes showing.
     hide();
     setAccessibleName(pending_);
+#ifdef Q_OS_WASM
+    // Qt 6.4 gives the page no accessibility tree: the page's live region
+    // speaks instead.
+    WebAnnounce(pending_);
+#endif
     pending_.clear();
     show();
 }

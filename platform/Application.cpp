@@ -7,6 +7,10 @@
 
 #include <QApplication>
 
+#ifdef Q_OS_WASM
+#include "Web.h"
+#endif
+
 TApplication* Application = nullptr;
 
 namespace {
@@ -15,14 +19,28 @@ std::unique_ptr<QApplication> ToolkitFor(int& argc, char** argv)
 {
     if (QApplication::instance())
         return nullptr;
-    return std::make_unique<QApplication>(argc, argv);
+    auto app = std::make_unique<QApplication>(argc, argv);
+#ifdef Q_OS_WASM
+    WebStart();
+#endif
+    return app;
+}
+
+String ProgramPath()
+{
+#ifdef Q_OS_WASM
+    // A page has no executable file: the program is the script the page loads.
+    return CONTOLESTO_PROGRAM_FILE;
+#else
+    return QCoreApplication::applicationFilePath().toStdString();
+#endif
 }
 
 } // namespace
 
 TApplication::TApplication(int& argc, char** argv)
     : ownedApp_(ToolkitFor(argc, argv)),
-      guard_(std::make_unique<TGuard>(TitleFromExeName(QCoreApplication::applicationFilePath().toStdString())))
+      guard_(std::make_unique<TGuard>(TitleFromExeName(ProgramPath())))
 {
     InstallAccessibility();
     Application = this;

@@ -16,6 +16,9 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
+#ifdef Q_OS_WASM
+#include "Web.h"
+#endif
 
 namespace {
 
@@ -54,6 +57,12 @@ void TForm::SetCaption(const String& caption)
 
 void TForm::SetBounds(int left, int top, int width, int height)
 {
+#ifdef Q_OS_WASM
+    // In a page the page is the frame and the desktop: the window draws no
+    // frame and fills the page's screen, which takes its designed size.
+    setWindowFlag(Qt::FramelessWindowHint);
+    left = top = 0;
+#endif
     designedBounds_ = QRect(left, top, width, height);
     move(left, top);
     resize(width, height);
@@ -145,6 +154,9 @@ void TForm::Show()
         }
     }
     show();
+#ifdef Q_OS_WASM
+    WebShowWindow(this);
+#endif
     if (ToolkitDrawsFrame()) {
         // Sized before the first frame reaches the compositor, so the window
         // is never seen at another size. Its place is the compositor's.

@@ -7,6 +7,10 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#ifdef Q_OS_WASM
+#include "Web.h"
+#endif
+
 TGuard* EventGuard = nullptr;
 
 // Swallows the mouse press whose focus change made an OnExit fail, so that the
@@ -120,6 +124,11 @@ void TGuard::ShowException(const String& message)
                     previouslyActive.data());
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.setTextFormat(Qt::PlainText);
+#ifdef Q_OS_WASM
+    // A desktop reader reads the box as it opens; in a page the box is
+    // pixels on a canvas, so the page's alert region says it.
+    WebAlert(box.windowTitle() + QStringLiteral(": ") + box.text());
+#endif
     // exec() makes it application modal.
     if (MessageBoxHook) {
         QTimer::singleShot(0, &box, [this, &box] {

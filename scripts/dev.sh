@@ -7,12 +7,16 @@
 #         (build-sanitize/, then build/; ctest's summary comes last)
 #   windows: the installers for Windows (NSIS and MSI) and the zip,
 #         cross-built and tested under Wine (build-windows/; scripts/windows.sh)
+#   web:  the page for a web browser, built with Qt for WebAssembly and
+#         tested in headless Chromium (build-web/site/; scripts/web.sh);
+#         `web --serve` then serves it on 127.0.0.1
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 mode=${1:-}
-if [[ $mode != run && $mode != test && $mode != windows ]]; then
-    echo "usage: $0 run|test|windows" >&2
+if [[ $mode != run && $mode != test && $mode != windows && $mode != web ]] \
+    || [[ $# -gt 1 && ! ($mode == web && $# -eq 2 && $2 == --serve) ]]; then
+    echo "usage: $0 run|test|windows|web [--serve]" >&2
     exit 2
 fi
 
@@ -39,6 +43,14 @@ if [[ $mode == windows ]]; then
                wixl msitools osslsigncode openssl
                wine64 fonts-wine xvfb xauth xdotool x11-utils openbox imagemagick tesseract-ocr)
 fi
+if [[ $mode == web ]]; then
+    # Debian's emscripten and the host's Qt tools (moc, rcc, uic), the fonts
+    # the page embeds, xz for a ready Qt; the test's Chromium, Node with
+    # Debian's WebSocket client (Node 18 has none of its own), OCR, and the
+    # loopback of its network namespace.
+    packages+=(emscripten qt6-base-dev-tools fonts-dejavu-core xz-utils python3
+               chromium nodejs node-ws tesseract-ocr iproute2)
+fi
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -63,6 +75,10 @@ fi
 
 if [[ $mode == windows ]]; then
     exec bash scripts/windows.sh
+fi
+
+if [[ $mode == web ]]; then
+    exec bash scripts/web.sh "${@:2}"
 fi
 
 configure() { # folder, extra options

@@ -1,0 +1,84 @@
+# SPDX-FileCopyrightText: 2026 Contolesto developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The browser (Qt for WebAssembly, built with emscripten): Contolesto.js and
+# Contolesto.wasm, laid out with the page that loads them, the icon and the
+# licence texts in one folder for any static web server (`cmake --install`
+# into it). Included from the top-level CMakeLists.txt in place of the Debian
+# installation and package.
+
+# The error box's title comes from the program's file name cut at its first
+# full stop (as on Windows, where it is Contolesto.exe); in a page that file
+# is the script the page loads, Contolesto.js.
+set_target_properties(contolesto PROPERTIES OUTPUT_NAME Contolesto)
+target_compile_definitions(contolesto_core PRIVATE
+    CONTOLESTO_PROGRAM_FILE="$<TARGET_FILE_NAME:contolesto>")
+
+# Exceptions caught (Qt's link options turn catching off; these come after
+# them on the link line and win), the runtime methods Qt's own executables
+# export, and a heap that starts as large as theirs.
+target_link_libraries(contolesto PRIVATE
+    -sDISABLE_EXCEPTION_CATCHING=0
+    -sEXPORTED_RUNTIME_METHODS=UTF16ToString,stringToUTF16
+    -sINITIAL_MEMORY=50MB)
+
+# The fonts the program uses on Linux, which a page cannot take from the
+# system: embedded, and added to Qt's font database at start (platform/Web.cpp).
+# Nothing is drawn in bold in DejaVu Sans, the default family (the error box,
+# Qt's title bar over it): its bold face would only weigh on the download.
+set(CONTOLESTO_WEB_FONTS
+    /usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf
+    /usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf
+    /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+set(qrc "<RCC>\n  <qresource prefix=\"/fonts\">\n")
+foreach(font ${CONTOLESTO_WEB_FONTS})
+    if(NOT EXISTS ${font})
+        message(FATAL_ERROR "${font} is missing (Debian's fonts-liberation, fonts-dejavu-core)")
+    endif()
+    get_filename_component(name ${font} NAME)
+    string(APPEND qrc "    <file alias=\"${name}\">${font}</file>\n")
+endforeach()
+string(APPEND qrc "  </qresource>\n</RCC>\n")
+file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/webfonts.qrc CONTENT "${qrc}")
+qt_add_resources(contolesto_web_fonts ${CMAKE_CURRENT_BINARY_DIR}/webfonts.qrc)
+target_sources(contolesto PRIVATE ${contolesto_web_fonts})
+
+# The page's folder: everything relative, so that it works from any
+# sub-folder of a site.
+install(FILES packaging/web/index.html DESTINATION .)
+install(FILES $<TARGET_FILE:contolesto> $<TARGET_FILE_DIR:contolesto>/Contolesto.wasm DESTINATION .)
+install(FILES packaging/contolesto.png packaging/contolesto.svg DESTINATION .)
+
+# Licences: the program's, and Qt's with its third-party notices. A Qt built
+# by scripts/web.sh carries them in licenses/ (from its source); for one
+# without them Debian's texts of the same Qt are taken (the LGPL-3 and GPL-3
+# of base-files, the copyright file of libqt6core6, which is Debian's record
+# of qt6-base 6.4.2 and its third-party parts). The fonts' licences travel
+# with the fonts.
+install(FILES LICENSE DESTINATION licenses RENAME Contolesto-GPL-3.0-or-later.txt)
+set(CONTOLESTO_QT_LICENSES "${QT6_INSTALL_PREFIX}/licenses" CACHE PATH
+    "Folder with Qt's licence texts and third-party notices")
+if(EXISTS "${CONTOLESTO_QT_LICENSES}")
+    install(DIRECTORY ${CONTOLESTO_QT_LICENSES}/ DESTINATION licenses/Qt)
+else()
+    foreach(pair "/usr/share/common-licenses/LGPL-3|LGPL-3.0-only.txt"
+                 "/usr/share/common-licenses/GPL-3|GPL-3.0-only.txt"
+                 "/usr/share/doc/libqt6core6/copyright|third-party-notices.txt")
+        string(REPLACE "|" ";" pair "${pair}")
+        list(GET pair 0 from)
+        list(GET pair 1 to)
+        if(NOT EXISTS ${from})
+            message(FATAL_ERROR "${from} is missing: Qt's licence texts cannot be shipped")
+        endif()
+        install(FILES ${from} DESTINATION licenses/Qt RENAME ${to})
+    endforeach()
+endif()
+foreach(pair "/usr/share/doc/fonts-liberation/copyright|Liberation-fonts.txt"
+             "/usr/share/doc/fonts-dejavu-core/copyright|DejaVu-fonts.txt")
+    string(REPLACE "|" ";" pair "${pair}")
+    list(GET pair 0 from)
+    list(GET pair 1 to)
+    if(NOT EXISTS ${from})
+        message(FATAL_ERROR "${from} is missing: the fonts' licence cannot be shipped")
+    endif()
+    install(FILES ${from} DESTINATION licenses/fonts RENAME ${to})
+endforeach()

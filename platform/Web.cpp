@@ -1,0 +1,59 @@
+// SPDX-FileCopyrightText: 2026 Contolesto developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Web.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QWidget>
+#include <QtDebug>
+
+#include <emscripten.h>
+
+// The page's side (packaging/web/index.html) is globalThis.contolestoPage;
+// a page without it (Qt's own test shell, say) runs the program all the same.
+// clang-format off
+EM_JS(void, contolesto_page_call, (const char* method, const char* text, int width, int height), {
+    const page = globalThis.contolestoPage;
+    const name = UTF8ToString(method);
+    if (page && typeof page[name] === "function")
+        page[name](UTF8ToString(text), width, height);
+});
+// clang-format on
+
+namespace {
+
+void CallPage(const char* method, const QString& text = {}, int width = 0, int height = 0)
+{
+    contolesto_page_call(method, text.toUtf8().constData(), width, height);
+}
+
+} // namespace
+
+void WebStart()
+{
+    // Liberation Sans for the controls (the fonts' rules name it), DejaVu
+    // Sans for the rest (Qt's default family, the error box's on Linux).
+    for (const char* file :
+         {":/fonts/LiberationSans-Regular.ttf", ":/fonts/LiberationSans-Bold.ttf", ":/fonts/DejaVuSans.ttf"}) {
+        if (QFontDatabase::addApplicationFont(QString::fromLatin1(file)) < 0)
+            qWarning("font %s missing from the program", file);
+    }
+    // ESCI closes the window; the page says that the program has ended.
+    QObject::connect(qApp, &QGuiApplication::lastWindowClosed, qApp, [] { CallPage("ended"); });
+}
+
+void WebShowWindow(QWidget* window)
+{
+    const QSize size = window->frameGeometry().size();
+    CallPage("shown", window->windowTitle(), size.width(), size.height());
+}
+
+void WebAnnounce(const QString& text)
+{
+    CallPage("announce", text);
+}
+
+void WebAlert(const QString& text)
+{
+    CallPage("alert", text);
+}

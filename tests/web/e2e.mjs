@@ -1,0 +1,335 @@
+// SPDX-FileCopyrightText: 2026 Contolesto developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The page in Debian's Chromium, headless, served from a sub-folder of
+// 127.0.0.1: the load, the window's size and place, choices pressed with the
+// mouse and with Alt+digit, a division's remainder, the score, the error box
+// of a bad operand and the focus back, what a screen reader gets (the live
+// and alert regions the page fills for it), and ESCI.
+// The problem is random: it is read from the page's live region (what a
+// screen reader hears) and the right result worked out here.
+//
+// usage: sh tests/web/contained-node.sh tests/web/e2e.mjs SITE SCREENSHOTS
+// Run by tests/web/contained-node.sh, so that Chromium dies with it.
+
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import { decodePng, launch, serve, waitFor } from "./browser.mjs";
+
+const [site, shots] = process.argv.slice(2);
+if (!site || !shots) {
+  console.error("usage: e2e.mjs SITE SCREENSHOTS");
+  process.exit(2);
+}
+fs.mkdirSync(shots, { recursive: true });
+
+// As designed (shell/Layout.h): the window's outer size and, in its client
+// area, the places the test presses or reads.
+const W = 795, H = 599;
+const place = {
+  primo: [32, 72, 209, 45], choice: (n) => [56, 192 + 48 * (n - 1), 113, 25],
+  verdict: [344, 144, 417, 233], continua: [32, 392, 105, 65], punteggio: [160, 392, 121, 65],
+  esci: [32, 488, 249, 41], aiuto: [560, 40, 201, 25], punteggioBox: [344, 416, 409, 32], title: [200, 16, 233, 29],
+};
+const viewport = { width: 1024, height: 768 };
+const pageBackground = [0x5f, 0x6b, 0x78];
+
+let failures = 0;
+function check(ok, what) {
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
+  if (!ok) failures++;
+  return ok;
+}
+
+// "Quanto fa 53 più 26?" -> [53, "+", 26]
+function parseProblem(text) {
+  const m = /Quanto fa (\d+) (più|meno|per|diviso) (\d+)\?/.exec(text);
+  if (!m) return null;
+  return [Number(m[1]), { più: "+", meno: "-", per: "*", diviso: "/" }[m[2]], Number(m[3])];
+}
+function solve([a, op, b]) {
+  switch (op) {
+    case "+": return { result: a + b };
+    case "-": return { result: a - b };
+    case "*": return { result: a * b };
+    default: return { result: Math.trunc(a / b), rest: a % b };
+  }
+}
+
+// The bounds, in the window, of the pixels of Qt's highlight colour outside
+// the first operand's box (whose text is selected): the error box's title
+// bar (the window itself has none).
+function titleBar(shot) {
+  let l = W, t = H, r = -1, b = -1;
+  const [pl, pt, pw, ph] = place.primo;
+  for (let y = 0; y < H; y++)
+    for (let x = 0; x < W; x++) {
+      if (x >= pl && x < pl + pw && y >= pt && y < pt + ph) continue;
+      const [red, green, blue] = shot.at(origin[0] + x, origin[1] + y);
+      if (Math.abs(red - 48) < 4 && Math.abs(green - 140) < 4 && Math.abs(blue - 198) < 4) {
+        l = Math.min(l, x); t = Math.min(t, y); r = Math.max(r, x); b = Math.max(b, y);
+      }
+    }
+  return r > l + 20 && b > t + 5 ? [l, t, r - l + 1, b - t + 1] : null;
+}
+let origin = [0, 0];
+
+const server = await serve(site, "/scuola/contolesto/");
+const chrome = await launch(viewport);
+let page;
+try {
+  page = await chrome.browser.page();
+  await page.enable(viewport.width, viewport.height);
+
+  // The live region: how many announcements it has had (the page numbers
+  // them) and the last few. said(what) waits for the next one and returns
+  // it; each is said once, so two new ones at a time fail the test.
+  const spoken = () => page.eval("({ count: Number(document.getElementById('annunci').dataset.count || 0), " +
+                                 "last: [...document.querySelectorAll('#annunci p')].map(p => p.textContent) })");
+  let heard = 0;
+  const said = async (what) => {
+    const now = await waitFor(what, 30, async () => { const r = await spoken(); return r.count > heard && r; });
+    if (now.count - heard > 1)
+      throw new Error(`${what}: ${now.count - heard} announcements at once: ${JSON.stringify(now.last.slice(heard - now.count))}`);
+    heard = now.count;
+    return now.last[now.last.length - 1];
+  };
+  const state = () => page.eval("document.documentElement.dataset.stato || ''");
+  // A page point from a place in the window's client area (its centre).
+  const at = ([l, t, w, h]) => [origin[0] + l + w / 2, origin[1] + t + h / 2];
+  const press = (p) => page.click(...at(p));
+  const ocr = async (name, [l, t, w, h], scale = 1) => {
+    const png = await page.screenshot(path.join(shots, name), { x: origin[0] + l, y: origin[1] + t, width: w, height: h }, scale);
+    return execFileSync("tesseract", ["stdin", "stdout", "--psm", "6"], { input: png, stdio: ["pipe", "pipe", "ignore"] })
+      .toString().replace(/\s+/g, " ").trim();
+  };
+
+  // The load: slowed to a school's network, so that the progress is seen.
+  await page.send("Network.emulateNetworkConditions",
+                  { offline: false, latency: 20, downloadThroughput: 4 * 1024 * 1024, uploadThroughput: 1024 * 1024 });
+  await page.send("Page.navigate", { url: server.url });
+  const progress = await waitFor("the progress bar moving", 60, () => page.eval(
+    "(() => { const p = document.getElementById('avanzamento'); return p && !p.hidden && p.value > 0 && p.value < 90 " +
+    "&& document.getElementById('messaggio').textContent; })()"), 20);
+  check(/Caricamento/.test(progress), `progress while loading: "${progress}"`);
+  await page.screenshot(path.join(shots, "web-loading.png"));
+  await waitFor("the window shown", 180, async () => (await state()) === "pronto" || (await state()) === "errore");
+  await page.send("Network.emulateNetworkConditions", { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  if (!check((await state()) === "pronto", "the program starts"))
+    throw new Error("the page says: " + (await page.eval("document.getElementById('messaggio').textContent")));
+
+  // Size and place: the window whole at its designed size, centred.
+  const box = await page.eval("(() => { const r = document.querySelector('#schermo canvas').getBoundingClientRect(); " +
+                              "return [r.left, r.top, r.width, r.height]; })()");
+  origin = [Math.floor(box[0]), Math.floor(box[1])];
+  check(box[2] === W && box[3] === H, `the screen is ${box[2]} by ${box[3]} (${W} by ${H})`);
+  check(Math.abs(box[0] - (viewport.width - W) / 2) <= 1 && Math.abs(box[1] - (viewport.height - H) / 2) <= 1,
+        `centred: left ${box[0]}, top ${box[1]}`);
+  // Half a pixel off, the browser resamples the window and blurs its texts.
+  check(Number.isInteger(box[0]) && Number.isInteger(box[1]), "on whole pixels");
+  check((await page.eval("document.title")) === "Contolesto", "the page's title is Contolesto");
+
+  // The first board drawn: the red title and the window's face, the page's
+  // background right outside the window and no frame drawn inside it.
+  const red = (shot, [l, t, w, h]) => {
+    let n = 0;
+    for (let y = t; y < t + h; y++)
+      for (let x = l; x < l + w; x++) {
+        const [r, g, b] = shot.at(origin[0] + x, origin[1] + y);
+        if (r > 200 && g < 90 && b < 90) n++;
+      }
+    return n;
+  };
+  const first = await waitFor("the board drawn", 30, async () => {
+    const shot = decodePng(await page.screenshot());
+    return red(shot, place.title) > 200 && shot; // "CONTOLESTO" in red
+  });
+  fs.writeFileSync(path.join(shots, "web-window.png"), await page.screenshot());
+  const same = (p, q) => p.every((v, i) => Math.abs(v - q[i]) <= 2);
+  const face = first.at(origin[0] + 2, origin[1] + 2);
+  check(same(first.at(origin[0] + W - 3, origin[1] + H - 3), face) && !same(face, pageBackground),
+        `the window's face reaches its corners (${face})`);
+  check(same(first.at(origin[0] - 2, origin[1] - 2), pageBackground)
+        && same(first.at(origin[0] + W + 1, origin[1] + H + 1), pageBackground), "the page's background outside it");
+
+  // What a screen reader gets: the problem is announced at start.
+  const problem = parseProblem(await said("the problem announced at start"));
+  check(problem !== null, `the problem is announced: ${problem}`);
+
+  // F2: the problem and the four choices. The keys reach the program from
+  // the start, with no press first.
+  const board = async () => {
+    await page.key("F2");
+    const text = await said("F2's announcement");
+    const p = parseProblem(text);
+    const captions = [...text.matchAll(/Risposta (\d): (-?\d+)\./g)].map((m) => Number(m[2]));
+    if (!p || captions.length !== 4) throw new Error("F2 said: " + text);
+    const { result, rest } = solve(p);
+    return { p, captions, result, rest, right: captions.indexOf(result) + 1, text };
+  };
+  let b = await board();
+  check(JSON.stringify(b.p) === JSON.stringify(problem) && b.right >= 1,
+        `F2 says the problem and the choices, one of them right: ${b.text}`);
+
+  // A wrong choice with the mouse, then the right one.
+  const wrong = [1, 2, 3, 4].find((n) => n !== b.right);
+  await press(place.choice(wrong));
+  let verdict = await said("the verdict of a wrong choice");
+  check(verdict.startsWith("ERRATO!") && verdict.includes(`RISPOSTA ESATTA=${b.result}`), `wrong choice: "${verdict}"`);
+  const seen = await ocr("web-verdict-wrong.png", place.verdict);
+  check(/ERRATO/.test(seen) && seen.includes(String(b.result)), `the panel shows it: "${seen}"`);
+  await press(place.choice(b.right));
+  verdict = await said("the verdict of the right choice");
+  check(verdict.startsWith("ESATTO!"), `right choice: "${verdict}"`);
+  check(/ESATTO/.test(await ocr("web-verdict-right.png", place.verdict)), "the panel shows ESATTO!");
+
+  // The score: one right of two.
+  await press(place.punteggio);
+  const score = await said("the score");
+  check(score === "PUNTEGGIO=50%", `score: "${score}"`);
+  check(/PUNTEGGIO=50%/.test(await ocr("web-score.png", place.punteggioBox)), "the score box shows it");
+
+  // AIUTO: the help over the verdict panel.
+  await press(place.aiuto);
+  const help = await waitFor("the help shown", 30, async () => {
+    const t = await ocr("web-help.png", place.verdict);
+    return /Clicca sulla risposta/.test(t) && t;
+  }, 300);
+  check(/Per uscire dal programma premi ESCI/.test(help), `AIUTO shows the help: "${help.slice(0, 80)}…"`);
+
+  // A division's remainder: CONTINUA until the quiz draws one, then a wrong
+  // choice, whose verdict gives both the quotient and the remainder.
+  for (let i = 0; ; i++) {
+    if (i === 300) throw new Error("no division in 300 problems");
+    await press(place.continua);
+    const p = parseProblem(await said("a new problem"));
+    if (p && p[1] === "/") break;
+  }
+  b = await board();
+  await press(place.choice([1, 2, 3, 4].find((n) => n !== b.right)));
+  verdict = await said("a division's verdict");
+  check(verdict.includes(`RISPOSTA ESATTA=${b.result}`) && verdict.endsWith(`RESTO=${b.rest}`),
+        `division ${b.p.join(" ")}: "${verdict}"`);
+
+  // The keyboard: Alt and the right choice's number.
+  await press(place.continua);
+  await said("a new problem");
+  b = await board();
+  await page.key(String(b.right), 1);
+  verdict = await said("the verdict of Alt+digit");
+  check(verdict.startsWith("ESATTO!"), `Alt+${b.right} on ${b.p.join(" ")}: "${verdict}"`);
+
+  // The keyboard alone: from the selected choice an arrow moves the focus
+  // to a neighbour, Space selects it (a wrong one), Tab goes on to the
+  // verdict panel and then CONTINUA, and Enter presses it.
+  const neighbour = b.right < 4 ? b.right + 1 : b.right - 1;
+  await page.key(b.right < 4 ? "ArrowDown" : "ArrowUp");
+  await page.key(" ");
+  verdict = await said("the verdict of Space on a choice");
+  check(verdict.startsWith("ERRATO!") && verdict.includes(`RISPOSTA ESATTA=${b.result}`),
+        `arrow to choice ${neighbour}, Space: "${verdict}"`);
+  await page.key("Tab");
+  await page.key("Tab");
+  await page.key("Enter");
+  const next = parseProblem(await said("a new problem after Tab, Tab, Enter"));
+  check(next !== null, `Tab to CONTINUA, Enter: a new problem, ${next}`);
+
+  // A tablet's finger: a tap on the right choice.
+  b = await board();
+  await page.tap(...at(place.choice(b.right)));
+  verdict = await said("the verdict of a tap");
+  check(verdict.startsWith("ESATTO!"), `a tap on choice ${b.right} of ${b.p.join(" ")}: "${verdict}"`);
+
+  // A bad operand: one error box, titled Contolesto; once it closes the
+  // focus is back in the box with its text selected, so that what is typed
+  // next replaces it (F2 reads the box as the problem's first number).
+  await press(place.primo);
+  await page.key("a", 2); // Ctrl+A
+  for (const c of "abc") await page.key(c);
+  await press(place.continua);
+  const whole = [0, 0, W, H];
+  const boxText = await waitFor("the error box", 30, async () => {
+    const t = await ocr("web-error-box.png", whole);
+    return /valid integer/.test(t) && t;
+  }, 300);
+  check(/.abc. is not a valid integer value\./.test(boxText), `the error box: "${boxText}"`);
+  // What a reader says of it: the page's alert region, once.
+  const alerts = await page.eval("({ count: Number(document.getElementById('avvisi').dataset.count || 0), " +
+                                 "text: document.getElementById('avvisi').textContent })");
+  check(alerts.count === 1 && alerts.text === "Contolesto: 'abc' is not a valid integer value.",
+        `the alert region says it once: ${alerts.count} × "${alerts.text}"`);
+  // Its title bar (Qt draws it, in its highlight colour), read enlarged.
+  const bar = titleBar(decodePng(await page.screenshot()));
+  const title = bar ? await ocr("web-error-box-title.png", bar, 3) : "";
+  check(/(^|[^A-Za-z])Contolesto([^A-Za-z]|$)/.test(title), `the error box's title: "${title}"`);
+  await page.key("Enter");
+  await waitFor("the error box closed", 30, async () => !/valid integer/.test(await ocr("web-after-box.png", whole)), 300);
+  for (const c of "12") await page.key(c);
+  await page.key("F2");
+  const afterBox = await said("F2 after the box");
+  check(afterBox.startsWith("Quanto fa 12 "), `the focus came back with the text selected: "${afterBox}"`);
+  // The press on CONTINUA that failed to leave the box did nothing else: the
+  // same problem (said() has also seen no announcement of a new one).
+  const kept = parseProblem(afterBox);
+  check(kept && kept[1] === next[1] && kept[2] === next[2], `the press that left the box drew nothing new: ${kept}`);
+  check(!/valid integer/.test(await ocr("web-after-box.png", whole))
+        && (await page.eval("document.getElementById('avvisi').dataset.count")) === "1", "one error box only");
+
+  // The accessibility tree: what Qt gives (the canvas) and the live region.
+  const ax = await page.send("Accessibility.getFullAXTree");
+  const nodes = ax.nodes.filter((n) => !n.ignored).map((n) => `${n.role?.value} ${JSON.stringify(n.name?.value ?? "")}`);
+  fs.writeFileSync(path.join(shots, "web-ax-tree.txt"), nodes.join("\n") + "\n");
+  check(nodes.some((n) => n.startsWith("StaticText") && n.includes("Quanto fa 12 "))
+        && nodes.some((n) => n.startsWith("StaticText") && n.includes("is not a valid integer value")),
+        "the accessibility tree holds the live region's last announcement and the alert");
+  console.log("     accessibility tree (not ignored): " + nodes.filter((n) => !n.startsWith("InlineTextBox")).join("; ").slice(0, 400));
+
+  // ESCI: the page says the program has ended, and Ricomincia starts it again.
+  await press(place.esci);
+  await waitFor("the end message", 30, async () => (await state()) === "terminato");
+  const end = await page.eval("document.getElementById('fine').innerText");
+  check(/Contolesto è terminato/.test(end) && /Ricomincia/.test(end) && (await page.eval("document.getElementById('schermo').hidden")),
+        `ESCI: "${end.replace(/\s+/g, " ")}"`);
+  await page.screenshot(path.join(shots, "web-ended.png"));
+  await page.key(" "); // the focused Ricomincia button
+  await waitFor("the program started again", 120, async () => (await state()) === "pronto");
+  check(true, "Ricomincia starts the program again");
+
+  // A browser without WebAssembly, or without WebGL: a message, not a blank
+  // page (the page is told so before it loads).
+  for (const [what, hide, expected] of [
+    ["WebAssembly", "delete globalThis.WebAssembly;", /non supporta WebAssembly/],
+    ["WebGL", "HTMLCanvasElement.prototype.getContext = function () { return null; };", /WebGL non è disponibile/],
+  ]) {
+    const { identifier } = await page.send("Page.addScriptToEvaluateOnNewDocument", { source: hide });
+    await page.send("Page.navigate", { url: server.url });
+    await waitFor(`the page without ${what}`, 30, async () => (await state()) === "errore");
+    const text = await page.eval("document.getElementById('messaggio').textContent");
+    check(expected.test(text) && (await page.eval("document.getElementById('stato').getAttribute('role')")) === "alert",
+          `without ${what}: "${text}"`);
+    await page.screenshot(path.join(shots, `web-without-${what.toLowerCase()}.png`));
+    await page.send("Page.removeScriptToEvaluateOnNewDocument", { identifier });
+  }
+
+  // No request left the page's own host.
+  const foreign = page.requests.filter((u) => !u.startsWith(server.origin + "/scuola/contolesto/"));
+  check(foreign.length === 0, `every request went to the page's own folder (${page.requests.length} requests)` +
+        (foreign.length ? ": " + foreign.join(" ") : ""));
+
+  // Opened as a file, the page says it needs a web server.
+  await page.send("Page.navigate", { url: "file://" + path.resolve(site, "index.html") });
+  await waitFor("the page opened as a file", 30, async () => (await state()) === "errore");
+  const asFile = await page.eval("document.getElementById('messaggio').textContent");
+  check(/va aperto da un server web/.test(asFile), `opened as a file: "${asFile}"`);
+} catch (error) {
+  check(false, error.stack || String(error));
+  if (page) {
+    try { await page.screenshot(path.join(shots, "web-failure.png")); } catch { /* the browser is gone */ }
+    console.log("page console:\n" + page.console.join("\n"));
+  }
+} finally {
+  await chrome.close();
+  await server.close();
+}
+console.log(failures ? `${failures} browser check(s) failed` : "every browser check passed");
+process.exit(failures ? 1 : 0);
