@@ -316,12 +316,12 @@ cp "$new_msi" "$tmp/new.msi"
 status=0
 win msiexec /i 'Z:'"${tmp//\//\\}"'\new.msi' /qn /l*v 'Z:'"${tmp//\//\\}"'\over-nsis.log' || status=$?
 wineserver -w
-((status != 0)) || fail "the MSI installed over the installer's installation for all users"
+((status == 1603 % 256)) || fail "the MSI over the installer's installation for all users ended with $status, not 1603 (67)"
 grep -aq '^Property(S): CONTOLESTO_NSIS_FOLDER = C:\\Program Files\\Contolesto' "$tmp/over-nsis.log" \
     || fail "the MSI's log shows no search for the installer's folder: $(grep -a CONTOLESTO "$tmp/over-nsis.log")"
 same_files "$appdir" "$new_nsis_tree" "NSIS $new_version after the MSI was refused" ./Uninstall.exe
 one_entry "$new_version" "NSIS $new_version after the MSI was refused"
-pass "the MSI refuses to install over the installer's installation for all users (msiexec ended with $status)"
+pass "the MSI refuses to install over the installer's installation for all users (msiexec ended with 1603)"
 
 quiet=$(value QuietUninstallString)
 [[ $quiet == '"C:\Program Files\Contolesto\Uninstall.exe" /S' ]] || fail "the entry's QuietUninstallString is '$quiet'"
