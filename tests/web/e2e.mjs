@@ -279,6 +279,10 @@ try {
   const ax = await page.send("Accessibility.getFullAXTree");
   const nodes = ax.nodes.filter((n) => !n.ignored).map((n) => `${n.role?.value} ${JSON.stringify(n.name?.value ?? "")}`);
   fs.writeFileSync(path.join(shots, "web-ax-tree.txt"), nodes.join("\n") + "\n");
+  const canvasNode = ax.nodes.find((n) => n.role?.value === "Canvas");
+  check(canvasNode?.name?.value === "Contolesto"
+        && /F2 dice il problema/.test(canvasNode?.description?.value ?? ""),
+        `the program's canvas is named and described: "${canvasNode?.name?.value}", "${canvasNode?.description?.value}"`);
   check(nodes.some((n) => n.startsWith("StaticText") && n.includes("Quanto fa 12 "))
         && nodes.some((n) => n.startsWith("StaticText") && n.includes("is not a valid integer value")),
         "the accessibility tree holds the live region's last announcement and the alert");
