@@ -252,7 +252,8 @@ try {
     const t = await ocr("web-error-box.png", whole);
     return /valid integer/.test(t) && t;
   }, 300);
-  check(/.abc. is not a valid integer value\./.test(boxText), `the error box: "${boxText}"`);
+  const message = /.abc. is not a valid integer value\./.exec(boxText);
+  check(message !== null, `the error box: "${message ? message[0] : boxText}"`);
   // What a reader says of it: the page's alert region, once.
   const alerts = await page.eval("({ count: Number(document.getElementById('avvisi').dataset.count || 0), " +
                                  "text: document.getElementById('avvisi').textContent })");
@@ -286,7 +287,8 @@ try {
   check(nodes.some((n) => n.startsWith("StaticText") && n.includes("Quanto fa 12 "))
         && nodes.some((n) => n.startsWith("StaticText") && n.includes("is not a valid integer value")),
         "the accessibility tree holds the live region's last announcement and the alert");
-  console.log("     accessibility tree (not ignored): " + nodes.filter((n) => !n.startsWith("InlineTextBox")).join("; ").slice(0, 400));
+  console.log("     accessibility tree, but for the regions' texts: " +
+              nodes.filter((n) => !/^(InlineTextBox|StaticText|paragraph)/.test(n)).join("; "));
 
   // ESCI: the page says the program has ended, and Ricomincia starts it again.
   await press(place.esci);
