@@ -234,8 +234,12 @@ try {
   const next = parseProblem(await said("a new problem after Tab, Tab, Enter"));
   check(next !== null, `Tab to CONTINUA, Enter: a new problem, ${next}`);
 
-  // A tablet's finger: a tap on the right choice.
+  // A press on the page beside the window leaves the keys with the program.
+  await page.click(origin[0] / 2, origin[1] + H / 2);
   b = await board();
+  check(b.right >= 1, "F2 after a press beside the window");
+
+  // A tablet's finger: a tap on the right choice.
   await page.tap(...at(place.choice(b.right)));
   verdict = await said("the verdict of a tap");
   check(verdict.startsWith("ESATTO!"), `a tap on choice ${b.right} of ${b.p.join(" ")}: "${verdict}"`);
