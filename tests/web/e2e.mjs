@@ -234,8 +234,12 @@ try {
   const next = parseProblem(await said("a new problem after Tab, Tab, Enter"));
   check(next !== null, `Tab to CONTINUA, Enter: a new problem, ${next}`);
 
-  // A tablet's finger: a tap on the right choice.
+  // A press on the page beside the window leaves the keys with the program.
+  await page.click(origin[0] / 2, origin[1] + H / 2);
   b = await board();
+  check(b.right >= 1, "F2 after a press beside the window");
+
+  // A tablet's finger: a tap on the right choice.
   await page.tap(...at(place.choice(b.right)));
   verdict = await said("the verdict of a tap");
   check(verdict.startsWith("ESATTO!"), `a tap on choice ${b.right} of ${b.p.join(" ")}: "${verdict}"`);
@@ -252,7 +256,8 @@ try {
     const t = await ocr("web-error-box.png", whole);
     return /valid integer/.test(t) && t;
   }, 300);
-  check(/.abc. is not a valid integer value\./.test(boxText), `the error box: "${boxText}"`);
+  const message = /.abc. is not a valid integer value\./.exec(boxText);
+  check(message !== null, `the error box: "${message ? message[0] : boxText}"`);
   // What a reader says of it: the page's alert region, once.
   const alerts = await page.eval("({ count: Number(document.getElementById('avvisi').dataset.count || 0), " +
                                  "text: document.getElementById('avvisi').textContent })");
@@ -279,10 +284,15 @@ try {
   const ax = await page.send("Accessibility.getFullAXTree");
   const nodes = ax.nodes.filter((n) => !n.ignored).map((n) => `${n.role?.value} ${JSON.stringify(n.name?.value ?? "")}`);
   fs.writeFileSync(path.join(shots, "web-ax-tree.txt"), nodes.join("\n") + "\n");
+  const canvasNode = ax.nodes.find((n) => n.role?.value === "Canvas");
+  check(canvasNode?.name?.value === "Contolesto"
+        && /F2 dice il problema/.test(canvasNode?.description?.value ?? ""),
+        `the program's canvas is named and described: "${canvasNode?.name?.value}", "${canvasNode?.description?.value}"`);
   check(nodes.some((n) => n.startsWith("StaticText") && n.includes("Quanto fa 12 "))
         && nodes.some((n) => n.startsWith("StaticText") && n.includes("is not a valid integer value")),
         "the accessibility tree holds the live region's last announcement and the alert");
-  console.log("     accessibility tree (not ignored): " + nodes.filter((n) => !n.startsWith("InlineTextBox")).join("; ").slice(0, 400));
+  console.log("     accessibility tree, but for the regions' texts: " +
+              nodes.filter((n) => !/^(InlineTextBox|StaticText|paragraph)/.test(n)).join("; "));
 
   // ESCI: the page says the program has ended, and Ricomincia starts it again.
   await press(place.esci);
