@@ -76,6 +76,18 @@ export async function waitFor(what, seconds, check, every = 100) {
   }
 }
 
+// What a stop asks to be undone at once: Chromium killed, its profile
+// removed. Handled, a signal also reaches the script where it is its
+// namespace's first process (tests/web/contained-node.sh), which without a
+// handler would ignore it.
+const onStop = new Set();
+for (const [signal, number] of [["SIGINT", 2], ["SIGTERM", 15], ["SIGHUP", 1]]) {
+  process.on(signal, () => {
+    for (const undo of onStop) undo();
+    process.exit(128 + number);
+  });
+}
+
 // Debian's Chromium, headless, in a profile of its own (removed by close),
 // with the page's viewport width by height.
 export async function launch({ width = 1024, height = 768 } = {}) {
@@ -107,6 +119,11 @@ export async function launch({ width = 1024, height = 768 } = {}) {
     child.on("exit", (code) => { clearTimeout(timer); reject(new Error(`Chromium ended (${code}):\n${log}`)); });
   });
   const exited = new Promise((resolve) => child.on("exit", resolve));
+  const kill = () => {
+    try { process.kill(-child.pid, "SIGKILL"); } catch { /* gone */ }
+    fs.rmSync(profile, { recursive: true, force: true });
+  };
+  onStop.add(kill);
   const browser = await Cdp.connect(endpoint);
   const close = async () => {
     try { browser.socket.close(); } catch { /* gone */ }
@@ -114,6 +131,7 @@ export async function launch({ width = 1024, height = 768 } = {}) {
     const killer = setTimeout(() => { try { process.kill(-child.pid, "SIGKILL"); } catch { /* gone */ } }, 5000);
     await exited;
     clearTimeout(killer);
+    onStop.delete(kill);
     fs.rmSync(profile, { recursive: true, force: true });
   };
   return { browser, close, log: () => log };
