@@ -2,22 +2,24 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # What the scripts that make Qt for another platform (windows.sh, web.sh)
 # share: a ready Qt from an archive, Debian's qt6-base source, and a Qt
-# build's progress. Sourced, not run; the caller sets `cache` and `script`.
+# build's progress. Sourced, not run; the caller sets `cache`, `script`,
+# `qt_name`, `tarball`, `tarball_sha256` and `build`, and defines `is_qt`
+# (does a folder hold such a Qt) and `build_qt` (builds one into the cache).
 qt_version=6.4.2
 
 say() { printf '== %s\n' "$*"; }
 die() { printf '%s: %s\n' "$script" "$*" >&2; exit 1; }
 
-# A ready Qt in an archive: checked, unpacked once into the cache; sets qt.
-# archive, its known name, that one's SHA-256, a function that tells a Qt.
+# A ready Qt in an archive: checked (the known archive by its SHA-256),
+# unpacked once into the cache; sets qt.
 unpack_tarball() {
-    local archive=$1 known=$2 known_sha256=$3 is_qt=$4
+    local archive=$1
     local sum
     sum=$(sha256sum "$archive" | cut -d' ' -f1)
     local dest=$cache/from-archive-${sum:0:16}
     if [[ ! -f $dest/.complete ]]; then
-        if [[ $(basename "$archive") == "$known" && $sum != "$known_sha256" ]]; then
-            die "$archive: SHA-256 $sum is not the one of the known archive ($known_sha256)"
+        if [[ $(basename "$archive") == "$tarball" && $sum != "$tarball_sha256" ]]; then
+            die "$archive: SHA-256 $sum is not the one of the known archive ($tarball_sha256)"
         fi
         say "unpacking $archive into $dest"
         rm -rf "$dest"
@@ -27,7 +29,7 @@ unpack_tarball() {
     fi
     local inner
     inner=$(find "$dest" -mindepth 1 -maxdepth 1 -type d | head -n 1)
-    "$is_qt" "$inner" || die "$archive holds no such Qt"
+    is_qt "$inner" || die "$archive holds no such Qt"
     qt=$inner
 }
 
@@ -105,4 +107,35 @@ for path in sorted(src.glob("src/**/qt_attribution.json")):
                 print(f"{key}: {entry[key]}")
         print()
 PY
+}
+
+# The Qt to build with; sets qt. The one named by the variable VAR (a Qt
+# folder, a folder holding the known archive, or an archive), else the one
+# built here before, else one built now. WHAT says which Qt it is.
+find_qt() {
+    local var=$1 what=$2
+    local given=${!var:-}
+    if [[ -n $given ]]; then
+        if is_qt "$given"; then
+            qt=$(cd "$given" && pwd)
+        elif [[ -f $given/$tarball ]]; then
+            unpack_tarball "$given/$tarball"
+        elif [[ -f $given && $given == *.tar.xz ]]; then
+            unpack_tarball "$given"
+        else
+            die "$var=$given is neither a $what nor holds $tarball"
+        fi
+    elif [[ -f $cache/$qt_name/.complete ]]; then
+        qt=$cache/$qt_name
+    else
+        build_qt
+        qt=$cache/$qt_name
+    fi
+    say "$what: $qt"
+    # A build folder made with another Qt starts afresh.
+    if [[ -f $build/CMakeCache.txt && $(cat "$build/.qt" 2>/dev/null) != "$qt" ]]; then
+        rm -rf "$build"
+    fi
+    mkdir -p "$build"
+    echo "$qt" >"$build/.qt"
 }

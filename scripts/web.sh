@@ -86,31 +86,7 @@ build_qt() {
     touch "$prefix/.complete"
 }
 
-if [[ -n ${CONTOLESTO_QT_WASM:-} ]]; then
-    given=$CONTOLESTO_QT_WASM
-    if is_qt "$given"; then
-        qt=$(cd "$given" && pwd)
-    elif [[ -f $given/$tarball ]]; then
-        unpack_tarball "$given/$tarball" "$tarball" "$tarball_sha256" is_qt
-    elif [[ -f $given && $given == *.tar.xz ]]; then
-        unpack_tarball "$given" "$tarball" "$tarball_sha256" is_qt
-    else
-        die "CONTOLESTO_QT_WASM=$given is neither a Qt for WebAssembly nor holds $tarball"
-    fi
-elif [[ -f $cache/$qt_name/.complete ]]; then
-    qt=$cache/$qt_name
-else
-    build_qt
-    qt=$cache/$qt_name
-fi
-say "Qt for WebAssembly: $qt"
-
-# A build folder made with another Qt starts afresh.
-if [[ -f $build/CMakeCache.txt && $(cat "$build/.qt-wasm" 2>/dev/null) != "$qt" ]]; then
-    rm -rf "$build"
-fi
-mkdir -p "$build"
-echo "$qt" >"$build/.qt-wasm"
+find_qt CONTOLESTO_QT_WASM "Qt for WebAssembly"
 say "building for the browser in $build/ (the link alone takes several minutes)"
 "$qt/bin/qt-cmake" -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCONTOLESTO_WERROR=ON \
     -DCONTOLESTO_TESTS=OFF -DCONTOLESTO_BENCH=OFF \

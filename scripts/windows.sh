@@ -77,31 +77,7 @@ build_qt() {
     touch "$prefix/.complete"
 }
 
-if [[ -n ${CONTOLESTO_QT_WINDOWS:-} ]]; then
-    given=$CONTOLESTO_QT_WINDOWS
-    if is_qt "$given"; then
-        qt=$(cd "$given" && pwd)
-    elif [[ -f $given/$tarball ]]; then
-        unpack_tarball "$given/$tarball" "$tarball" "$tarball_sha256" is_qt
-    elif [[ -f $given && $given == *.tar.xz ]]; then
-        unpack_tarball "$given" "$tarball" "$tarball_sha256" is_qt
-    else
-        die "CONTOLESTO_QT_WINDOWS=$given is neither a Qt for Windows nor holds $tarball"
-    fi
-elif [[ -f $cache/$qt_name/.complete ]]; then
-    qt=$cache/$qt_name
-else
-    build_qt
-    qt=$cache/$qt_name
-fi
-say "Qt for Windows: $qt"
-
-# A build folder made with another Qt starts afresh.
-if [[ -f $build/CMakeCache.txt && $(cat "$build/.qt-windows" 2>/dev/null) != "$qt" ]]; then
-    rm -rf "$build"
-fi
-mkdir -p "$build"
-echo "$qt" >"$build/.qt-windows"
+find_qt CONTOLESTO_QT_WINDOWS "Qt for Windows"
 configure() { # folder, extra options
     local dir=$1; shift
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCONTOLESTO_WERROR=ON -DCONTOLESTO_BENCH=OFF \

@@ -48,37 +48,9 @@ install(FILES packaging/web/index.html DESTINATION .)
 install(FILES $<TARGET_FILE:contolesto> $<TARGET_FILE_DIR:contolesto>/Contolesto.wasm DESTINATION .)
 install(FILES packaging/contolesto.png packaging/contolesto.svg DESTINATION .)
 
-# Licences: the program's, and Qt's with its third-party notices. A Qt built
-# by scripts/web.sh carries them in licenses/ (from its source); for one
-# without them Debian's texts of the same Qt are taken (the LGPL-3 and GPL-3
-# of base-files, the copyright file of libqt6core6, which is Debian's record
-# of qt6-base 6.4.2 and its third-party parts). The fonts' licences travel
-# with the fonts.
-install(FILES LICENSE DESTINATION licenses RENAME Contolesto-GPL-3.0-or-later.txt)
-set(CONTOLESTO_QT_LICENSES "${QT6_INSTALL_PREFIX}/licenses" CACHE PATH
-    "Folder with Qt's licence texts and third-party notices")
-if(EXISTS "${CONTOLESTO_QT_LICENSES}")
-    install(DIRECTORY ${CONTOLESTO_QT_LICENSES}/ DESTINATION licenses/Qt)
-else()
-    foreach(pair "/usr/share/common-licenses/LGPL-3|LGPL-3.0-only.txt"
-                 "/usr/share/common-licenses/GPL-3|GPL-3.0-only.txt"
-                 "/usr/share/doc/libqt6core6/copyright|third-party-notices.txt")
-        string(REPLACE "|" ";" pair "${pair}")
-        list(GET pair 0 from)
-        list(GET pair 1 to)
-        if(NOT EXISTS ${from})
-            message(FATAL_ERROR "${from} is missing: Qt's licence texts cannot be shipped")
-        endif()
-        install(FILES ${from} DESTINATION licenses/Qt RENAME ${to})
-    endforeach()
-endif()
-foreach(pair "/usr/share/doc/fonts-liberation/copyright|Liberation-fonts.txt"
-             "/usr/share/doc/fonts-dejavu-core/copyright|DejaVu-fonts.txt")
-    string(REPLACE "|" ";" pair "${pair}")
-    list(GET pair 0 from)
-    list(GET pair 1 to)
-    if(NOT EXISTS ${from})
-        message(FATAL_ERROR "${from} is missing: the fonts' licence cannot be shipped")
-    endif()
-    install(FILES ${from} DESTINATION licenses/fonts RENAME ${to})
-endforeach()
+# Licences: the program's and Qt's, and the fonts', which travel with the
+# fonts.
+include(packaging/licenses.cmake)
+contolesto_install_texts(licenses/fonts "the fonts' licence"
+    "/usr/share/doc/fonts-liberation/copyright|Liberation-fonts.txt"
+    "/usr/share/doc/fonts-dejavu-core/copyright|DejaVu-fonts.txt")

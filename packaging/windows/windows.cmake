@@ -36,29 +36,8 @@ foreach(dll libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll)
     install(CODE "execute_process(COMMAND ${CMAKE_STRIP} --strip-unneeded \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${dll}\" COMMAND_ERROR_IS_FATAL ANY)")
 endforeach()
 
-# Licences: the program's, and Qt's with its third-party notices. A Qt built
-# by scripts/windows.sh carries them in licenses/ (from its source); for one
-# without them Debian's texts of the same Qt are taken (the LGPL-3 and GPL-3
-# of base-files, the copyright file of libqt6core6, which is Debian's record
-# of qt6-base 6.4.2 and its third-party parts).
-install(FILES LICENSE DESTINATION licenses RENAME Contolesto-GPL-3.0-or-later.txt)
-set(CONTOLESTO_QT_LICENSES "${QT6_INSTALL_PREFIX}/licenses" CACHE PATH
-    "Folder with Qt's licence texts and third-party notices")
-if(EXISTS "${CONTOLESTO_QT_LICENSES}")
-    install(DIRECTORY ${CONTOLESTO_QT_LICENSES}/ DESTINATION licenses/Qt)
-else()
-    foreach(pair "/usr/share/common-licenses/LGPL-3|LGPL-3.0-only.txt"
-                 "/usr/share/common-licenses/GPL-3|GPL-3.0-only.txt"
-                 "/usr/share/doc/libqt6core6/copyright|third-party-notices.txt")
-        string(REPLACE "|" ";" pair "${pair}")
-        list(GET pair 0 from)
-        list(GET pair 1 to)
-        if(NOT EXISTS ${from})
-            message(FATAL_ERROR "${from} is missing: Qt's licence texts cannot be shipped")
-        endif()
-        install(FILES ${from} DESTINATION licenses/Qt RENAME ${to})
-    endforeach()
-endif()
+# Licences: the program's, and Qt's with its third-party notices.
+include(packaging/licenses.cmake)
 
 # The installer: for one user without administrator rights, or for all
 # users with them; "Apps" entry, a Start-menu shortcut; /S, /D=DIR,

@@ -27,23 +27,8 @@ for tool in Xvfb openbox xdotool xwininfo xprop import convert tesseract wine wi
     command -v "$tool" >/dev/null || fail "$tool is not installed (bash scripts/dev.sh windows installs it)"
 done
 
-tmp=$(mktemp -d)
-# Wine puts its server's folder in TMPDIR: it goes with the test.
-export TMPDIR=$tmp
-export WINEPREFIX=$tmp/prefix WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config
-mkdir -p "$HOME"
-pids=()
-cleanup() {
-    wineserver -k 2>/dev/null || true
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 143' TERM INT HUP
+. "$here/session.sh"
+export WINEPREFIX=$tmp/prefix
 
 # Each child dies with this script, however it ends.
 spawn() { setpriv --pdeathsig KILL "$@" & pids+=($!); }
@@ -60,12 +45,7 @@ wait_until() { # seconds what command...
 designed() { awk -v n="$1" '$1 == n { print $2, $3, $4, $5; f = 1 } END { exit !f }' "$layout"; }
 
 # The X server and the window manager.
-fifo=$tmp/display
-mkfifo "$fifo"
-setpriv --pdeathsig TERM Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
-pids+=($!)
-read -r -t 20 display <"$fifo" || fail "Xvfb did not start"
-export DISPLAY=:$display
+start_xvfb
 spawn openbox --sm-disable >/dev/null 2>&1
 wait_until 20 "openbox" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 

@@ -49,30 +49,9 @@ old_msi_tree=$old_build/msi/root new_msi_tree=$new_build/msi/root
 for f in "$old_exe" "$old_msi" "$new_exe" "$new_msi"; do [[ -f $f ]] || fail "no $f"; done
 for d in "$old_nsis_tree" "$old_msi_tree" "$new_nsis_tree" "$new_msi_tree"; do [[ -d $d ]] || fail "no $d"; done
 
-tmp=$(mktemp -d)
-# Wine puts its server's folder in TMPDIR: it goes with the test.
-export TMPDIR=$tmp
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config
-mkdir -p "$HOME"
-pids=()
-cleanup() {
-    if [[ -n ${WINEPREFIX:-} ]]; then wineserver -k 2>/dev/null || true; fi
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 143' TERM INT HUP
+. "$here/session.sh"
 
-fifo=$tmp/display
-mkfifo "$fifo"
-setpriv --pdeathsig TERM Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
-pids+=($!)
-read -r -t 20 display <"$fifo" || fail "Xvfb did not start"
-export DISPLAY=:$display
+start_xvfb
 
 # Wine with standard input from /dev/null; its exit code is the program's,
 # cut to 8 bits as every exit status on Linux (1603 reads 67).
