@@ -132,10 +132,11 @@ find_qt() {
         qt=$cache/$qt_name
     fi
     say "$what: $qt"
-    # A build folder made with another Qt starts afresh.
-    if [[ -f $build/CMakeCache.txt && $(cat "$build/.qt" 2>/dev/null) != "$qt" ]]; then
+    # A build folder made with another Qt starts afresh (Qt keeps a .qt
+    # folder of its own there).
+    if [[ -f $build/CMakeCache.txt && $(cat "$build/.contolesto-qt" 2>/dev/null) != "$qt" ]]; then
         rm -rf "$build"
     fi
     mkdir -p "$build"
-    echo "$qt" >"$build/.qt"
+    echo "$qt" >"$build/.contolesto-qt"
 }
