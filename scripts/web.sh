@@ -87,7 +87,7 @@ build_qt() {
 }
 
 find_qt CONTOLESTO_QT_WASM "Qt for WebAssembly"
-say "building for the browser in $build/ (the link alone takes several minutes)"
+say "building for the browser in $build/ (the link, with asyncify over all of Qt, takes a minute or more)"
 "$qt/bin/qt-cmake" -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCONTOLESTO_WERROR=ON \
     -DCONTOLESTO_TESTS=OFF -DCONTOLESTO_BENCH=OFF \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$emscripten_toolchain"
