@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Web.h"
 
+#include "WebMirror.h"
+
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QWidget>
@@ -38,6 +40,7 @@ void WebStart()
         if (QFontDatabase::addApplicationFont(QString::fromLatin1(file)) < 0)
             qWarning("font %s missing from the program", file);
     }
+    WebMirror::Start();
     // ESCI closes the window; the page says that the program has ended.
     QObject::connect(qApp, &QGuiApplication::lastWindowClosed, qApp, [] { CallPage("ended"); });
 }
@@ -48,12 +51,8 @@ void WebShowWindow(QWidget* window)
     CallPage("shown", window->windowTitle(), size.width(), size.height());
 }
 
-void WebAnnounce(const QString& text)
-{
-    CallPage("announce", text);
-}
+// The window's mirror says what the layer's notifications say, and the
+// error box as it opens, through the page's accessibility tree.
+void WebAnnounce(const QString& /*text*/) {}
 
-void WebAlert(const QString& text)
-{
-    CallPage("alert", text);
-}
+void WebAlert(const QString& /*text*/) {}

@@ -21,6 +21,11 @@ target_link_libraries(contolesto PRIVATE
     -sEXPORTED_RUNTIME_METHODS=UTF16ToString,stringToUTF16
     -sINITIAL_MEMORY=50MB)
 
+# The page's half of the window's mirror (platform/WebMirror.js), inside the
+# program's script after Qt's code.
+target_link_options(contolesto PRIVATE "SHELL:--post-js ${CMAKE_SOURCE_DIR}/platform/WebMirror.js")
+set_property(TARGET contolesto APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/platform/WebMirror.js)
+
 # The fonts the program uses on Linux, which a page cannot take from the
 # system: embedded, and added to Qt's font database at start (platform/Web.cpp).
 # Nothing is drawn in bold in DejaVu Sans, the default family (the error box,
