@@ -222,13 +222,26 @@ public:
             if (iface && iface->role() == QAccessible::Notification)
                 announcement_ = iface->text(QAccessible::Name);
         }
+        Schedule();
+    }
+
+    // The page is sent the tree even if nothing changed: the page's focus,
+    // moved by someone else, goes back where the program's is.
+    void Refresh()
+    {
+        sent_.clear();
+        Schedule();
+    }
+
+private:
+    void Schedule()
+    {
         if (!started_ || scheduled_ || !qApp)
             return;
         scheduled_ = true;
         QTimer::singleShot(0, qApp, [this] { Send(); });
     }
 
-private:
     void Send()
     {
         scheduled_ = false;
@@ -274,6 +287,7 @@ void FocusFromPage(double id)
     if (!iface || !iface->actionInterface())
         return;
     iface->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+    Mirror().Refresh();
 }
 
 void TextFromPage(double id, const std::string& text)

@@ -11,43 +11,37 @@
 // element's middle) goes on to the canvas, to the program, as if it had
 // reached the canvas itself.
 //
-// What a reader is to hear beside is said through the focused element's
-// description, the one change Orca 43 presents whatever key came last (it
-// takes Alt+digit, the choices' keys, for a switch of browser tab and drops
-// all text that a page inserts until the next key). When the focus moves
-// with it, the description is written a frame before the focus moves, so
-// that the reader hears it once, read with the newly focused element;
-// where the focus stays, the description becomes what is said.
-
+// What a reader is to hear beside (the layer's notifications) goes with
+// the focus when the focus moves: the newly focused element says it after
+// its own description. That element is a new one, made with that
+// description: a description changed on an element about to be focused may
+// reach the reader after the focus (the browser sends the focus at once,
+// other changes when it will), and it would be said twice. For the same
+// reason an element whose description still carries what it said is made
+// anew when the focus comes back to it. Where the focus stays, it is said
+// in a live region, or, right after Alt and a digit (the choices' keys),
+// as the focused element's new description: Orca 43 takes Alt+digit for a
+// switch of browser tab and drops all text a page inserts until the next
+// key, but presents a change of the focused element's description.
 // (No destructuring here: emscripten 3.1.6's optimizer of the script mangles it.)
 Module["contolestoMirror"] = (function () {
   "use strict";
 
-  const known = new Map(); // id -> { el, node }
+  const known = new Map(); // id -> { el, node, origin, description, said }
   let layer = null; // over the canvas; the application, named as the main window
   let canvas = null;
   let program = null; // the id of the program's focused control
-  let shown = null; // the id of the element the mirror last gave the page's focus
-  let speaking = null; // the id of the element whose description carries what was said
-  const fading = new Set(); // ids of elements that spoke, to get their own description back
   let focusing = false; // the mirror itself is moving the page's focus
   let pressed = false; // a press reached the layer since the page's focus last moved
-  const ownDescription = (id) => known.get(id).node.description || "";
+  let tabSwitch = false; // the last key was Alt and a digit
+  let region = null; // the live region, beside the layer
+  const FOCUSABLE = ["edit", "memo", "radio", "button"];
 
-  // Two frames on: by then the browser has sent readers what the page
-  // changed before.
-  function later(work) {
-    requestAnimationFrame(() => requestAnimationFrame(work));
-  }
-
-  function describe(id, text) {
-    const entry = known.get(id);
-    if (!entry) return;
-    if (text) {
-      if (entry.el.getAttribute("aria-description") !== text) entry.el.setAttribute("aria-description", text);
-    } else if (entry.el.hasAttribute("aria-description")) {
-      entry.el.removeAttribute("aria-description");
-    }
+  function describe(entry, text, said) {
+    entry.description = text;
+    entry.said = said;
+    if (text) entry.el.setAttribute("aria-description", text);
+    else entry.el.removeAttribute("aria-description");
   }
 
   // The element of a node, made of the kind the program's control is.
@@ -62,33 +56,23 @@ Module["contolestoMirror"] = (function () {
       case "dialog": el = document.createElement("div"); el.setAttribute("role", "dialog"); break;
       default: el = document.createElement("div"); break;
     }
-    if (node.kind === "edit" || node.kind === "memo" || node.kind === "radio" || node.kind === "button")
-      el.tabIndex = -1; // the program's Tab order, not the browser's
+    if (FOCUSABLE.indexOf(node.kind) >= 0) el.tabIndex = -1; // the program's Tab order, not the browser's
     el.id = "contolesto-" + node.id;
     el.dataset.mirror = String(node.id);
     el.style.cssText = "position:absolute;margin:0;padding:0;border:0;box-sizing:border-box;overflow:hidden;resize:none";
     return el;
   }
 
-  // Places node's element in parent (at the nth place), laid over the node's
-  // rectangle, which is in the canvas; origin is the parent's.
-  function place(node, parent, origin, nth, seen) {
-    seen.add(node.id);
-    let entry = known.get(node.id);
-    if (!entry || entry.node.kind !== node.kind) {
-      if (entry) entry.el.remove();
-      entry = { el: make(node), node };
-      known.set(node.id, entry);
-    }
-    entry.node = node;
+  // The node's place (its rectangle is in the canvas, as its parent's,
+  // origin), name, value and states on its element.
+  function show(entry) {
+    const node = entry.node;
     const el = entry.el;
-    if (parent.children[nth] !== el) parent.insertBefore(el, parent.children[nth] || null);
     const r = node.rect;
-    const style = el.style;
-    style.left = r[0] - origin[0] + "px";
-    style.top = r[1] - origin[1] + "px";
-    style.width = r[2] + "px";
-    style.height = r[3] + "px";
+    el.style.left = r[0] - entry.origin[0] + "px";
+    el.style.top = r[1] - entry.origin[1] + "px";
+    el.style.width = r[2] + "px";
+    el.style.height = r[3] + "px";
     if (node.kind === "text") {
       if (el.textContent !== node.name) el.textContent = node.name;
     } else if (node.name) {
@@ -102,18 +86,44 @@ Module["contolestoMirror"] = (function () {
     if (node.disabled) el.setAttribute("aria-disabled", "true");
     else el.removeAttribute("aria-disabled");
     if (node.kind === "dialog") el.setAttribute("aria-modal", String(Boolean(node.modal)));
+  }
+
+  // Places node's element at the nth place in parent, with its children.
+  function place(node, parent, origin, nth, seen, group) {
+    seen.add(node.id);
+    let entry = known.get(node.id);
+    if (!entry || entry.node.kind !== node.kind) {
+      if (entry) entry.el.remove();
+      entry = { el: make(node), node, origin, description: null, said: false };
+      known.set(node.id, entry);
+    }
+    entry.node = node;
+    entry.origin = origin;
+    // Its own description, unless it carries what it said.
+    if (!entry.said) describe(entry, node.description || "", false);
+    if (parent.children[nth] !== entry.el) parent.insertBefore(entry.el, parent.children[nth] || null);
+    if (group) entry.el.name = "contolesto-" + group;
+    show(entry);
     if (node.focused) program = node.id;
     const children = node.children || [];
-    children.forEach((child, i) => {
-      place(child, el, r, i, seen);
-      if (child.kind === "radio") known.get(child.id).el.name = "contolesto-" + node.id;
-    });
-    while (el.children.length > children.length && node.kind !== "text") el.lastElementChild.remove();
+    children.forEach((child, i) => place(child, entry.el, node.rect, i, seen, node.kind === "group" ? node.id : null));
+    if (node.kind !== "text")
+      while (entry.el.children.length > children.length) entry.el.lastElementChild.remove();
     // A box says its text as it opens: the texts in it describe it.
     if (node.kind === "dialog") {
       const texts = children.filter((c) => c.kind === "text").map((c) => "contolesto-" + c.id);
-      el.setAttribute("aria-describedby", texts.join(" "));
+      entry.el.setAttribute("aria-describedby", texts.join(" "));
     }
+  }
+
+  // A new element in the place of entry's, with the description given.
+  function renew(entry, description, said) {
+    const old = entry.el;
+    entry.el = make(entry.node);
+    if (old.name) entry.el.name = old.name;
+    show(entry);
+    describe(entry, description, said);
+    old.replaceWith(entry.el);
   }
 
   function mayTakeFocus() {
@@ -121,25 +131,32 @@ Module["contolestoMirror"] = (function () {
     return !active || active === document.body || active === canvas || layer.contains(active);
   }
 
-  // The page's focus to the program's focused control, with its selection;
-  // then the elements that spoke get their own descriptions back.
-  function settle() {
-    later(() => {
-      const entry = known.get(program);
-      if (!entry) return;
-      if (mayTakeFocus() && document.activeElement !== entry.el) {
-        focusing = true;
-        entry.el.focus({ preventScroll: true });
-        focusing = false;
-      }
-      shown = program;
-      select(entry);
-      later(() => {
-        for (const id of fading)
-          if (id !== speaking && known.has(id)) describe(id, ownDescription(id));
-        fading.clear();
-      });
-    });
+  // The page's focus to the program's focused control, its description
+  // saying what is to be said, and its selection.
+  function follow(announce) {
+    const entry = known.get(program);
+    if (!entry) return;
+    if (document.activeElement !== entry.el) {
+      if (!mayTakeFocus()) return;
+      const own = entry.node.description || "";
+      const wanted = announce ? (own ? own + ". " + announce : announce) : own;
+      if (entry.description !== wanted) renew(entry, wanted, Boolean(announce));
+      focusing = true;
+      entry.el.focus({ preventScroll: true });
+      focusing = false;
+    } else if (announce && tabSwitch) {
+      // The same text again needs a change the reader sees.
+      describe(entry, entry.description === announce ? announce + "\u00a0" : announce, true);
+    } else if (announce) {
+      // One paragraph each; the same text again ends in a no-break space,
+      // which no reader says, or Orca takes it for the same message.
+      const last = region.lastElementChild;
+      const p = document.createElement("p");
+      p.textContent = last && last.textContent === announce ? announce + "\u00a0" : announce;
+      region.appendChild(p);
+      while (region.childElementCount > 10) region.firstElementChild.remove();
+    }
+    select(entry);
   }
 
   function select(entry) {
@@ -148,22 +165,6 @@ Module["contolestoMirror"] = (function () {
     const start = Math.min(sel[0], sel[1]);
     const end = Math.max(sel[0], sel[1]);
     if (entry.el.selectionStart !== start || entry.el.selectionEnd !== end) entry.el.setSelectionRange(start, end);
-  }
-
-  function speak(id, said) {
-    if (speaking !== null && speaking !== id) fading.add(speaking);
-    speaking = id;
-    if (id !== shown) {
-      // Read with the element as the focus arrives.
-      const own = ownDescription(id);
-      describe(id, own ? own + ". " + said : said);
-    } else if (known.get(id).el.getAttribute("aria-description") === said) {
-      // The same again: a change the reader sees needs a frame between.
-      describe(id, "");
-      later(() => { if (speaking === id) describe(id, said); });
-    } else {
-      describe(id, said);
-    }
   }
 
   function ensureLayer() {
@@ -176,6 +177,13 @@ Module["contolestoMirror"] = (function () {
     layer.setAttribute("role", "application");
     layer.style.cssText = "position:absolute;left:0;top:0;width:100%;height:100%;opacity:0;overflow:hidden";
     container.appendChild(layer);
+    region = document.createElement("div");
+    region.id = "contolesto-annunci";
+    region.setAttribute("aria-live", "polite");
+    region.style.cssText = "position:absolute;left:0;top:0;width:1px;height:1px;overflow:hidden;opacity:0";
+    container.appendChild(region);
+    // The canvas is the controls' pixels; the layer stands for them.
+    canvas.setAttribute("aria-hidden", "true");
     listen();
     return true;
   }
@@ -189,25 +197,20 @@ Module["contolestoMirror"] = (function () {
     for (const win of tree.windows) {
       if (win.kind === "window") {
         if (nth === 0) layer.setAttribute("aria-label", win.name);
-        for (const control of win.children) place(control, layer, [0, 0], nth++, seen);
+        for (const control of win.children) place(control, layer, [0, 0], nth++, seen, null);
       } else {
-        place(win, layer, [0, 0], nth++, seen);
+        place(win, layer, [0, 0], nth++, seen, null);
       }
     }
     while (layer.children.length > nth) layer.lastElementChild.remove();
+    layer.hidden = nth === 0; // no window (ESCI closed it)
     for (const id of Array.from(known.keys())) {
       if (!seen.has(id)) {
         known.get(id).el.remove();
         known.delete(id);
-        fading.delete(id);
-        if (speaking === id) speaking = null;
       }
     }
-    for (const id of known.keys())
-      if (id !== speaking && !fading.has(id)) describe(id, ownDescription(id));
-    if (tree.announce && program !== null) speak(program, tree.announce);
-    if (program !== null && program !== shown) settle();
-    else if (program !== null) select(known.get(program));
+    follow(tree.announce || "");
   }
 
   // What reaches the layer goes on to the canvas, where Qt listens; what Qt
@@ -232,6 +235,10 @@ Module["contolestoMirror"] = (function () {
   function listen() {
     for (const type of ["keydown", "keyup"])
       layer.addEventListener(type, (event) => forward(event, new KeyboardEvent(event.type, event)));
+    layer.addEventListener("keydown", (event) => {
+      if (["Alt", "AltGraph", "Control", "Shift", "Meta"].indexOf(event.key) < 0)
+        tabSwitch = event.altKey && /^Digit[0-9]$/.test(event.code);
+    }, true);
     for (const type of ["pointerdown", "pointermove", "pointerup", "pointercancel"]) {
       layer.addEventListener(type, (event) => {
         if (type === "pointerdown") pressed = true;
@@ -260,7 +267,7 @@ Module["contolestoMirror"] = (function () {
       pressed = false;
       setTimeout(() => {
         if (!pressed && id !== null && id !== program) Module["contolestoMirrorFocus"](id);
-        settle();
+        else follow("");
       }, 0);
     });
     // Text that reaches a box without keys (an on-screen keyboard, a
@@ -270,7 +277,7 @@ Module["contolestoMirror"] = (function () {
       if (id !== null && "value" in event.target) Module["contolestoMirrorText"](id, event.target.value);
     });
     // The canvas itself never keeps the page's focus while the mirror is up.
-    canvas.addEventListener("focus", () => settle());
+    canvas.addEventListener("focus", () => follow(""));
   }
 
   return { update };
