@@ -67,10 +67,11 @@ export async function waitFor(what, s, check, every = 100) {
   }
 }
 
-// A child process's output, with a time limit (OCR, say).
-export function run(command, args, input) {
+// A child process's output, with a time limit (OCR, say), env added to
+// its environment.
+export function run(command, args, input, env = {}) {
   return execFileSync(command, args, { input, stdio: ["pipe", "pipe", "ignore"], timeout: callLimit,
-                                       killSignal: "SIGKILL" });
+                                       killSignal: "SIGKILL", env: { ...process.env, ...env } });
 }
 
 const types = {

@@ -103,7 +103,10 @@ try {
   const pressAt = (p) => click(page, ...at(p));
   const ocr = async (name, [l, t, w, h], scale = 1) => {
     const png = await screenshot(page, path.join(shots, name), { x: origin[0] + l, y: origin[1] + t, width: w, height: h }, scale);
-    return run("tesseract", ["stdin", "stdout", "--psm", "6"], png).toString().replace(/\s+/g, " ").trim();
+    // One thread: OpenMP's threads spin while they wait, and on a busy
+    // machine one small image then takes tesseract 40 s instead of 0.4.
+    return run("tesseract", ["stdin", "stdout", "--psm", "6"], png, { OMP_THREAD_LIMIT: "1" })
+      .toString().replace(/\s+/g, " ").trim();
   };
 
   // The load: slowed to a school's network, so that the progress is seen.
