@@ -8,27 +8,34 @@
 // The problem is random: it is read from the page's live region (what a
 // screen reader hears) and the right result worked out here.
 //
-// usage: sh tests/web/contained-node.sh tests/web/e2e.mjs SITE SCREENSHOTS
+// usage: sh tests/web/contained-node.sh tests/web/e2e.mjs SITE LAYOUT SCREENSHOTS
+// LAYOUT: the layout table as the build printed it (build-web/layout.json).
 // Run by tests/web/contained-node.sh, so that Chromium dies with it.
 
 import fs from "node:fs";
 import path from "node:path";
 import { click, evaluate, launch, lost, pixels, press, run, screenshot, serve, tap, waitFor } from "./browser.mjs";
 
-const [site, shots] = process.argv.slice(2);
-if (!site || !shots) {
-  console.error("usage: e2e.mjs SITE SCREENSHOTS");
+const [site, layoutFile, shots] = process.argv.slice(2);
+if (!site || !layoutFile || !shots) {
+  console.error("usage: e2e.mjs SITE LAYOUT SCREENSHOTS");
   process.exit(2);
 }
 fs.mkdirSync(shots, { recursive: true });
 
-// As designed (shell/Layout.h): the window's outer size and, in its client
-// area, the places the test presses or reads.
-const W = 795, H = 599;
+// As designed (shell/Layout.h, printed by the build): the window's outer
+// size and, in its client area, the places the test presses or reads.
+const layout = JSON.parse(fs.readFileSync(layoutFile, "utf8"));
+const { width: W, height: H } = layout.window;
+const control = (name) => {
+  const c = layout.controls[name];
+  if (!c) throw new Error(`no control ${name} in ${layoutFile}`);
+  return [c.left, c.top, c.width, c.height];
+};
 const place = {
-  primo: [32, 72, 209, 45], choice: (n) => [56, 192 + 48 * (n - 1), 113, 25],
-  verdict: [344, 144, 417, 233], continua: [32, 392, 105, 65], punteggio: [160, 392, 121, 65],
-  esci: [32, 488, 249, 41], aiuto: [560, 40, 201, 25], punteggioBox: [344, 416, 409, 32], title: [200, 16, 233, 29],
+  primo: control("EdprimoOperando"), choice: (n) => control(`RadioButton${n}`),
+  verdict: control("MeRisultato"), continua: control("BtRestart"), punteggio: control("Button2"),
+  esci: control("Button1"), aiuto: control("BitBtn1"), punteggioBox: control("EdPunteggio"), title: control("Label2"),
 };
 const viewport = { width: 1024, height: 768 };
 const pageBackground = [0x5f, 0x6b, 0x78];

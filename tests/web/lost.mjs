@@ -10,7 +10,7 @@
 //   - the browser is frozen (SIGSTOP): nothing answers, nothing closes, and
 //     the time limits end it.
 //
-// usage: sh tests/web/contained-node.sh tests/web/lost.mjs SITE SCREENSHOTS
+// usage: sh tests/web/contained-node.sh tests/web/lost.mjs SITE LAYOUT SCREENSHOTS
 
 import { spawn } from "node:child_process";
 import fs from "node:fs";
@@ -18,9 +18,9 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { timeScale, waitFor } from "./browser.mjs";
 
-const [site, shots] = process.argv.slice(2);
-if (!site || !shots) {
-  console.error("usage: lost.mjs SITE SCREENSHOTS");
+const [site, layout, shots] = process.argv.slice(2);
+if (!site || !layout || !shots) {
+  console.error("usage: lost.mjs SITE LAYOUT SCREENSHOTS");
   process.exit(2);
 }
 const e2e = path.join(path.dirname(fileURLToPath(import.meta.url)), "e2e.mjs");
@@ -80,7 +80,7 @@ const cases = [
 ];
 
 for (const { what, which, signal, scale, within, says } of cases) {
-  const test = spawn(process.execPath, [e2e, site, path.join(shots, what.replace(/\W+/g, "-"))],
+  const test = spawn(process.execPath, [e2e, site, layout, path.join(shots, what.replace(/\W+/g, "-"))],
                      { stdio: ["ignore", "pipe", "pipe"], env: { ...process.env, CONTOLESTO_TIME_SCALE: String(scale) } });
   let output = "";
   test.stdout.on("data", (chunk) => { output += chunk; });
