@@ -90,12 +90,11 @@ page.on("console", (message) => pageSaid.push(message.text()));
 page.on("pageerror", (error) => pageSaid.push("exception: " + error.message));
 page.on("request", (request) => requests.push(request.url()));
 try {
-
   // The live region: how many announcements it has had (the page numbers
   // them) and the last few. said(what) waits for the next one and returns
   // it; each is said once, so two new ones at a time fail the test.
   const spoken = () => js("({ count: Number(document.getElementById('annunci').dataset.count || 0), " +
-                                 "last: [...document.querySelectorAll('#annunci p')].map(p => p.textContent) })");
+                          "last: [...document.querySelectorAll('#annunci p')].map(p => p.textContent) })");
   let heard = 0;
   const said = async (what) => {
     const now = await waitFor(what, 30, async () => { const r = await spoken(); return r.count > heard && r; });
@@ -131,7 +130,7 @@ try {
 
   // Size and place: the window whole at its designed size, centred.
   const box = await js("(() => { const r = document.querySelector('#schermo canvas').getBoundingClientRect(); " +
-                              "return [r.left, r.top, r.width, r.height]; })()");
+                       "return [r.left, r.top, r.width, r.height]; })()");
   origin = [Math.floor(box[0]), Math.floor(box[1])];
   check(box[2] === W && box[3] === H, `the screen is ${box[2]} by ${box[3]} (${W} by ${H})`);
   check(Math.abs(box[0] - (viewport.width - W) / 2) <= 1 && Math.abs(box[1] - (viewport.height - H) / 2) <= 1,
@@ -271,7 +270,7 @@ try {
   check(message !== null, `the error box: "${message ? message[0] : boxText}"`);
   // What a reader says of it: the page's alert region, once.
   const alerts = await js("({ count: Number(document.getElementById('avvisi').dataset.count || 0), " +
-                                 "text: document.getElementById('avvisi').textContent })");
+                          "text: document.getElementById('avvisi').textContent })");
   check(alerts.count === 1 && alerts.text === "Contolesto: 'abc' is not a valid integer value.",
         `the alert region says it once: ${alerts.count} × "${alerts.text}"`);
   // Its title bar (Qt draws it, in its highlight colour), read enlarged.
