@@ -37,15 +37,9 @@ void TForm::SetCaption(const String& caption)
 
 void TForm::SetBounds(int left, int top, int width, int height)
 {
-    // In a page the page is the frame and the desktop: the window draws no
-    // frame and fills the page's screen, which takes its designed size.
-    if (Target::InPage()) {
-        setWindowFlag(Qt::FramelessWindowHint);
-        left = top = 0;
-    }
-    designedBounds_ = QRect(left, top, width, height);
-    move(left, top);
-    resize(width, height);
+    designedBounds_ = Target::PlaceWindow(this, QRect(left, top, width, height));
+    move(designedBounds_.topLeft());
+    resize(designedBounds_.size());
 }
 
 void TForm::SetFont(const TFont& font)

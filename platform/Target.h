@@ -22,9 +22,10 @@ void Start();
 // error box.
 String ProgramFile();
 
-// True where the window lives in a page, which is its frame and its
-// desktop: it draws no frame of its own and sits at the page's corner.
-bool InPage();
+// The window's designed outer bounds made fit for the target: where the
+// window lives in a page, which is its frame and its desktop, it draws no
+// frame of its own and sits at the page's corner.
+QRect PlaceWindow(QWidget* window, const QRect& designed);
 
 // True where the toolkit draws the window's frame itself, and so knows its
 // size as soon as the window is shown (Wayland, with client-side frames).

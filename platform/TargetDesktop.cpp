@@ -18,9 +18,9 @@ String ProgramFile()
     return QCoreApplication::applicationFilePath().toStdString();
 }
 
-bool InPage()
+QRect PlaceWindow(QWidget* /*window*/, const QRect& designed)
 {
-    return false;
+    return designed;
 }
 
 // On X a window manager frames the window after it maps and tells its size

@@ -52,9 +52,11 @@ String ProgramFile()
     return CONTOLESTO_PROGRAM_FILE;
 }
 
-bool InPage()
+// The window fills the page's screen, which takes its designed size.
+QRect PlaceWindow(QWidget* window, const QRect& designed)
 {
-    return true;
+    window->setWindowFlag(Qt::FramelessWindowHint);
+    return QRect(QPoint(0, 0), designed.size());
 }
 
 bool ToolkitDrawsFrame()

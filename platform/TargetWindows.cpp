@@ -20,9 +20,9 @@ String ProgramFile()
     return QCoreApplication::applicationFilePath().toStdString();
 }
 
-bool InPage()
+QRect PlaceWindow(QWidget* /*window*/, const QRect& designed)
 {
-    return false;
+    return designed;
 }
 
 bool ToolkitDrawsFrame()
