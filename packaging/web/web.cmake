@@ -22,7 +22,7 @@ target_link_libraries(contolesto PRIVATE
     -sINITIAL_MEMORY=50MB)
 
 # The fonts the program uses on Linux, which a page cannot take from the
-# system: embedded, and added to Qt's font database at start (platform/Web.cpp).
+# system: embedded, and added to Qt's font database at start (platform/TargetWeb.cpp).
 # Nothing is drawn in bold in DejaVu Sans, the default family (the error box,
 # Qt's title bar over it): its bold face would only weigh on the download.
 set(CONTOLESTO_WEB_FONTS
