@@ -15,22 +15,23 @@ Only what the test started counts, and only that is killed or removed:
 - a process is the test's if it carries the test's mark, if it descends from
   the test's first process (this script is the subreaper of what the test
   orphans, so a process that forks away and clears its environment still
-  descends from it), or if it lives in a process namespace that one of those
-  lives in and this script does not;
+  descends from it), or if it lives in a process namespace, other than this
+  script's, that one of those holds at the time;
 - a file is the test's if it lies in the test's own folder (the TMPDIR it is
   given here), or if, while the test ran, one of its processes had it open
   or had bound it as a socket in /tmp, /var/tmp or /dev/shm (the folders it
   was given, a build tree under /tmp, are its output and not counted), or it
-  is an X server's lock file naming one of its processes.
+  is the lock file of an X server of its own, naming that server.
 Each is recorded by identity as it is seen (a process by pid and start time,
-a file by device and inode), and is counted only if that same one is left:
-a pid or a name that someone else takes meanwhile is not the test's. What
+a file by a descriptor held on it, so that its inode is not given to a file
+made later), and is counted only if that same one is left: a pid, a name or
+a display that someone else takes meanwhile is not the test's. What
 anyone else starts beside the test, a server, a bus, a screen reader or a
 file in /tmp of whatever name, is never counted, killed or removed.
 
-Run in namespaces, the test's processes must have been in a process
-namespace and a /tmp of their own, and no process may be left in that
-namespace: the check fails otherwise.
+Run in namespaces, the test's program must have run in a process namespace
+and a /tmp of its own, or the check fails: there what its processes leave in
+/tmp goes with the namespace, and the kernel kills the namespace whole.
 
 usage: killed.py BUILD_DIR TEST...
        killed.py [--ways WAY,...] --command NAME -- COMMAND...
