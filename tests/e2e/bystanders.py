@@ -343,7 +343,7 @@ def beside_the_journey():
         time.sleep(0.02)
     if waves:
         raise RuntimeError("the bystanders did not all come up")
-    print("bystanders: %d processes in %d waves (started: the test's start, %s)" % (
+    print("bystanders: %d started in %d waves (at: the test's start, %s)" % (
         len(bystanders), len(waves_started) + 1, ", ".join(w for w, _ in waves_started)), flush=True)
     if not any(w == "program" for w, _ in waves_started) or not any(w == "kill" for w, _ in waves_started):
         fail("killed.py never said that the program ran and that it killed the test")
