@@ -2,17 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Accessibility.h"
 
-#include "Guard.h"
 #include "Edit.h"
+#include "Guard.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QTimer>
-
-#ifdef Q_OS_WASM
-#include "Web.h"
-#endif
 
 namespace {
 
@@ -142,10 +138,7 @@ public:
     {
         Edit()->setText(Edit()->text().remove(startOffset, endOffset - startOffset));
     }
-    void insertText(int offset, const QString& text) override
-    {
-        Edit()->setText(Edit()->text().insert(offset, text));
-    }
+    void insertText(int offset, const QString& text) override { Edit()->setText(Edit()->text().insert(offset, text)); }
     void replaceText(int startOffset, int endOffset, const QString& text) override
     {
         Edit()->setText(Edit()->text().replace(startOffset, endOffset - startOffset, text));
@@ -211,11 +204,6 @@ void TAnnouncer::Present()
     // A reader speaks a notification when it becomes showing.
     hide();
     setAccessibleName(pending_);
-#ifdef Q_OS_WASM
-    // Qt 6.4 gives the page no accessibility tree: the page's live region
-    // speaks instead.
-    WebAnnounce(pending_);
-#endif
     pending_.clear();
     show();
 }

@@ -1,6 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Contolesto developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Web.h"
+// A web page (Qt for WebAssembly): the page is the window's frame and
+// desktop, and lends the program no fonts; the window's mirror
+// (WebMirror.h) shows its controls to screen readers.
+#include "Target.h"
 
 #include "WebMirror.h"
 
@@ -31,7 +34,9 @@ void CallPage(const char* method, const QString& text = {}, int width = 0, int h
 
 } // namespace
 
-void WebStart()
+namespace Target {
+
+void Start()
 {
     // Liberation Sans for the controls (the fonts' rules name it), DejaVu
     // Sans for the rest (Qt's default family, the error box's on Linux).
@@ -45,14 +50,34 @@ void WebStart()
     QObject::connect(qApp, &QGuiApplication::lastWindowClosed, qApp, [] { CallPage("ended"); });
 }
 
-void WebShowWindow(QWidget* window)
+// A page has no executable file: the program is the script the page loads.
+String ProgramFile()
+{
+    return CONTOLESTO_PROGRAM_FILE;
+}
+
+// The window fills the page's screen, which takes its designed size.
+QRect PlaceWindow(QWidget* window, const QRect& designed)
+{
+    window->setWindowFlag(Qt::FramelessWindowHint);
+    return QRect(QPoint(0, 0), designed.size());
+}
+
+bool ToolkitDrawsFrame()
+{
+    return false;
+}
+
+QRect OuterBounds(const QWidget* window)
+{
+    return window->frameGeometry();
+}
+
+// The page shows the window whole: its screen takes the window's outer size.
+void WindowShown(QWidget* window)
 {
     const QSize size = window->frameGeometry().size();
     CallPage("shown", window->windowTitle(), size.width(), size.height());
 }
 
-// The window's mirror says what the layer's notifications say, and the
-// error box as it opens, through the page's accessibility tree.
-void WebAnnounce(const QString& /*text*/) {}
-
-void WebAlert(const QString& /*text*/) {}
+} // namespace Target
