@@ -24,6 +24,11 @@
 // The page's half (WebMirror.js, linked into the program's script) takes
 // the tree; before it is there, nothing is lost but a view of no window.
 // clang-format off
+EM_JS(void, contolesto_mirror_start, (), {
+    const mirror = Module["contolestoMirror"];
+    if (mirror)
+        mirror.start();
+});
 EM_JS(void, contolesto_mirror_update, (const char* json), {
     const mirror = Module["contolestoMirror"];
     if (mirror)
@@ -225,11 +230,12 @@ public:
         Schedule();
     }
 
-    // The page is sent the tree even if nothing changed: the page's focus,
-    // moved by someone else, goes back where the program's is.
-    void Refresh()
+    // The page is sent the tree once what is queued now has been done,
+    // even if nothing changed, as the program's answer to a move of the
+    // page's focus: the page's focus then goes where the program's is.
+    void Answer()
     {
-        sent_.clear();
+        answer_ = true;
         Schedule();
     }
 
@@ -247,20 +253,25 @@ private:
         scheduled_ = false;
         QJsonObject tree{{QStringLiteral("windows"), Windows()}};
         const QByteArray json = QJsonDocument(tree).toJson(QJsonDocument::Compact);
-        if (json == sent_ && announcement_.isEmpty())
+        if (json == sent_ && announcement_.isEmpty() && !answer_)
             return;
         sent_ = json;
-        if (!announcement_.isEmpty()) {
-            tree[QStringLiteral("announce")] = announcement_;
-            announcement_.clear();
-            contolesto_mirror_update(QJsonDocument(tree).toJson(QJsonDocument::Compact).constData());
+        if (announcement_.isEmpty() && !answer_) {
+            contolesto_mirror_update(json.constData());
             return;
         }
-        contolesto_mirror_update(json.constData());
+        if (!announcement_.isEmpty())
+            tree[QStringLiteral("announce")] = announcement_;
+        if (answer_)
+            tree[QStringLiteral("answer")] = true;
+        announcement_.clear();
+        answer_ = false;
+        contolesto_mirror_update(QJsonDocument(tree).toJson(QJsonDocument::Compact).constData());
     }
 
     bool started_ = false;
     bool scheduled_ = false;
+    bool answer_ = false;
     QString announcement_;
     QByteArray sent_;
 };
@@ -280,14 +291,19 @@ public:
 // What the page asks of the program, as a reader asks it of the controls'
 // accessible interfaces on the desktop: the focus given to a control, and a
 // box's text written whole (a tablet's on-screen keyboard, a reader's
-// editing).
+// editing); and where the focus is, once a press has been dealt with.
 void FocusFromPage(double id)
 {
     QAccessibleInterface* iface = QAccessible::accessibleInterface(static_cast<QAccessible::Id>(id));
     if (!iface || !iface->actionInterface())
         return;
     iface->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
-    Mirror().Refresh();
+    Mirror().Answer();
+}
+
+void AnswerPage()
+{
+    Mirror().Answer();
 }
 
 void TextFromPage(double id, const std::string& text)
@@ -315,12 +331,16 @@ EMSCRIPTEN_BINDINGS(contolesto_mirror)
 {
     emscripten::function("contolestoMirrorFocus", &FocusFromPage);
     emscripten::function("contolestoMirrorText", &TextFromPage);
+    emscripten::function("contolestoMirrorAnswer", &AnswerPage);
 }
 
 namespace WebMirror {
 
 void Start()
 {
+    // The page's layer over the canvas before the canvas is shown (or
+    // focused): a reader is to meet the mirror's elements, not the canvas.
+    contolesto_mirror_start();
     Mirror().Start();
 }
 

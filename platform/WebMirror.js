@@ -18,11 +18,13 @@
 // reach the reader after the focus (the browser sends the focus at once,
 // other changes when it will), and it would be said twice. For the same
 // reason an element whose description still carries what it said is made
-// anew when the focus comes back to it. Where the focus stays, it is said
-// in a live region, or, right after Alt and a digit (the choices' keys),
-// as the focused element's new description: Orca 43 takes Alt+digit for a
-// switch of browser tab and drops all text a page inserts until the next
-// key, but presents a change of the focused element's description.
+// anew when the focus comes back to it (a while after the focus left it,
+// it gets its own back). Where the focus stays, what is
+// said goes to a live region; but right after Alt and a digit (the
+// choices' keys) Orca 43 takes the key for a switch of browser tab and
+// drops all text a page inserts until the next key: then the focused
+// control's element is made anew and focused, saying it, as if the focus
+// had come.
 // (No destructuring here: emscripten 3.1.6's optimizer of the script mangles it.)
 Module["contolestoMirror"] = (function () {
   "use strict";
@@ -33,7 +35,8 @@ Module["contolestoMirror"] = (function () {
   let program = null; // the id of the program's focused control
   let focusing = false; // the mirror itself is moving the page's focus
   let pressed = false; // a press reached the layer since the page's focus last moved
-  let tabSwitch = false; // the last key was Alt and a digit
+  let awaiting = null; // the id of an element someone else gave the page's focus, till the program answers
+  let tabSwitch = false; // the last key was Alt and a digit (a press after it changes nothing for Orca)
   let region = null; // the live region, beside the layer
   const FOCUSABLE = ["edit", "memo", "radio", "button"];
 
@@ -132,21 +135,42 @@ Module["contolestoMirror"] = (function () {
   }
 
   // The page's focus to the program's focused control, its description
-  // saying what is to be said, and its selection.
+  // saying what is to be said, and its selection. The layer counts what
+  // it said, and keeps the last (data-said, data-last-said), for a page or
+  // a test to know.
   function follow(announce) {
     const entry = known.get(program);
     if (!entry) return;
-    if (document.activeElement !== entry.el) {
-      if (!mayTakeFocus()) return;
+    // The page's focus, moved by someone else, waits for the program's to
+    // follow, or for its answer.
+    if (awaiting !== null && program !== awaiting) return;
+    awaiting = null;
+    // Right after Alt+digit what is said where the focus stays comes as if
+    // the focus came, with a new element: a change of the focused element's
+    // description could reach the reader with a focus it has yet to present
+    // (a reader's "activate" focuses, then presses), and be read twice.
+    const arriving = document.activeElement !== entry.el || (Boolean(announce) && tabSwitch);
+    if (arriving && !mayTakeFocus()) return; // the page's focus is elsewhere: nothing to say through
+    if (announce) {
+      layer.dataset.said = String(Number(layer.dataset.said || 0) + 1);
+      layer.dataset.lastSaid = announce;
+    }
+    if (arriving) {
       const own = entry.node.description || "";
       const wanted = announce ? (own ? own + ". " + announce : announce) : own;
       if (entry.description !== wanted) renew(entry, wanted, Boolean(announce));
       focusing = true;
       entry.el.focus({ preventScroll: true });
       focusing = false;
-    } else if (announce && tabSwitch) {
-      // The same text again needs a change the reader sees.
-      describe(entry, entry.description === announce ? announce + "\u00a0" : announce, true);
+      // What the others said goes from them a while after the focus has
+      // left: a reader presents no change of an element that lost the focus,
+      // once it has presented the focus elsewhere. (Made anew at once, the
+      // element the reader had in focus would be gone, and Orca would
+      // present the new one in its place.)
+      setTimeout(() => {
+        for (const other of known.values())
+          if (other.said && other.el !== document.activeElement) describe(other, other.node.description || "", false);
+      }, 1000);
     } else if (announce) {
       // One paragraph each; the same text again ends in a no-break space,
       // which no reader says, or Orca takes it for the same message.
@@ -177,13 +201,21 @@ Module["contolestoMirror"] = (function () {
     layer.setAttribute("role", "application");
     layer.style.cssText = "position:absolute;left:0;top:0;width:100%;height:100%;opacity:0;overflow:hidden";
     container.appendChild(layer);
+    // The page may give the program the keys back (a press beside the
+    // window does, as on a desktop).
+    const page = globalThis.contolestoPage;
+    if (page) page.focusProgram = () => follow("");
     region = document.createElement("div");
     region.id = "contolesto-annunci";
     region.setAttribute("aria-live", "polite");
     region.style.cssText = "position:absolute;left:0;top:0;width:1px;height:1px;overflow:hidden;opacity:0";
     container.appendChild(region);
-    // The canvas is the controls' pixels; the layer stands for them.
-    canvas.setAttribute("aria-hidden", "true");
+    // The canvas is the controls' pixels; the layer stands for them. Inert,
+    // it is out of the tree and never keeps the page's focus (Qt gives it
+    // the focus as it starts, and aria-hidden does not hold on a focused
+    // element), yet its listeners still take what is sent to it.
+    canvas.inert = true;
+    if (document.activeElement === canvas) canvas.blur();
     listen();
     return true;
   }
@@ -210,6 +242,7 @@ Module["contolestoMirror"] = (function () {
         known.delete(id);
       }
     }
+    if (tree.answer) awaiting = null;
     follow(tree.announce || "");
   }
 
@@ -258,16 +291,24 @@ Module["contolestoMirror"] = (function () {
       }, { passive: false });
     }
     layer.addEventListener("wheel", (event) => forward(event, new WheelEvent(event.type, event)), { passive: false });
+    // Qt's clipboard listens on the canvas too.
+    for (const type of ["cut", "copy", "paste"]) {
+      layer.addEventListener(type, (event) => forward(event, new ClipboardEvent(event.type, {
+        clipboardData: event.clipboardData, bubbles: true, cancelable: true, composed: true })));
+    }
     // The page's focus moved by someone else (a reader's "focus", say): the
-    // program's focus follows, unless a press follows, which moves it as a
-    // press does.
+    // program's focus follows, unless a press follows (a reader's
+    // "activate" focuses, then presses), which moves it as a press does.
+    // Either way the program answers, and the page's focus then goes where
+    // the program's is.
     layer.addEventListener("focusin", (event) => {
-      if (focusing) return;
       const id = idOf(event.target);
+      if (focusing || id === null) return;
+      awaiting = id;
       pressed = false;
       setTimeout(() => {
-        if (!pressed && id !== null && id !== program) Module["contolestoMirrorFocus"](id);
-        else follow("");
+        if (pressed || id === program) Module["contolestoMirrorAnswer"]();
+        else Module["contolestoMirrorFocus"](id);
       }, 0);
     });
     // Text that reaches a box without keys (an on-screen keyboard, a
@@ -276,9 +317,7 @@ Module["contolestoMirror"] = (function () {
       const id = idOf(event.target);
       if (id !== null && "value" in event.target) Module["contolestoMirrorText"](id, event.target.value);
     });
-    // The canvas itself never keeps the page's focus while the mirror is up.
-    canvas.addEventListener("focus", () => follow(""));
   }
 
-  return { update };
+  return { start: ensureLayer, update };
 })();

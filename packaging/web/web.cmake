@@ -101,4 +101,10 @@ if(CONTOLESTO_TESTS)
     add_test(NAME web_browser_lost
         COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/lost.mjs ${web_site} ${web_layout} ${web_shots}/lost)
     set_tests_properties(web_browser_lost PROPERTIES TIMEOUT 300)
+    # A whole round by ear: the Orca screen reader and a headed Chromium on
+    # an X server of their own (tests/web/with-orca.py), its log in orca/.
+    add_test(NAME web_screen_reader
+        COMMAND sh ${web_tests}/contained-node.sh --orca ${web_shots}/orca
+                ${web_tests}/screen_reader.mjs ${web_site} ${web_layout} ${web_shots}/orca)
+    set_tests_properties(web_screen_reader PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)
 endif()

@@ -18,13 +18,8 @@ Exits 77 (skipped) when Orca, Xvfb, xdotool, D-Bus or AT-SPI are missing.
 """
 
 import os
-import re
-import shutil
-import subprocess
 import sys
-import tempfile
 import threading
-import tty
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import session  # noqa: E402
@@ -33,29 +28,8 @@ from session import xdo  # noqa: E402
 PROGRAM, LOGS = sys.argv[1], sys.argv[2]
 session.need(("orca",))
 
-# Orca refuses to start beside another Orca of the same user (it looks for
-# one by name), and --replace would kill that one, which may be someone's own
-# screen reader. So Orca gets a process namespace of its own, where it sees
-# no other: as root directly, otherwise inside a user namespace that keeps
-# the user's own uid (the buses still know it). Only where neither can be had
-# does it run beside no Orca of this user, or not at all.
-isolate = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"]
-if os.geteuid() != 0:
-    isolate[1:1] = ["--user", "--map-current-user"]
-if not (shutil.which("unshare") and subprocess.run(isolate + ["true"], capture_output=True).returncode == 0):
-    isolate = []
-if not isolate and subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
-                                  capture_output=True).returncode == 0:
-    print("SKIP: another Orca runs for this user, and no namespace can keep this one apart", flush=True)
-    sys.exit(session.SKIP)
-
-os.makedirs(LOGS, exist_ok=True)
-home = tempfile.mkdtemp(prefix="contolesto-orca-")
-session.at_cleanup(lambda: shutil.rmtree(home, ignore_errors=True))
-
-spoken = []  # every phrase Orca said, in order
+spoken = []  # every phrase Orca said, in order (the Orca below fills it)
 spoken_lock = threading.Lock()
-PHRASE = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\S+)? ?(?:\{.*\})?\s*$")
 
 
 def tell_heard(since=0, until=None):
@@ -76,46 +50,8 @@ session.at_failure(tell_heard)
 session.start_x()
 session.start_buses()
 
-# Orca's debug file is a terminal, so that Python writes it line by line and
-# each phrase can be read as soon as it is said (a plain file is written in
-# blocks). A copy of everything goes to LOG_DIR/orca-debug.log.
-master, slave = os.openpty()
-tty.setraw(slave)
-ready = threading.Event()
-
-
-def read_orca():
-    pending = b""
-    with open(os.path.join(LOGS, "orca-debug.log"), "wb") as copy:
-        while True:
-            try:
-                data = os.read(master, 65536)
-            except OSError:
-                return
-            if not data:
-                return
-            copy.write(data)
-            copy.flush()
-            pending += data
-            *lines, pending = pending.split(b"\n")
-            for line in lines:
-                text = line.decode("utf-8", "replace").rstrip("\r")
-                if "ORCA: Starting registry" in text:
-                    ready.set()
-                match = PHRASE.search(text)
-                if match:
-                    with spoken_lock:
-                        spoken.append(match.group(1))
-
-
-threading.Thread(target=read_orca, daemon=True).start()
-orca_env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
-                XDG_DATA_HOME=os.path.join(home, ".local", "share"), XDG_CACHE_HOME=os.path.join(home, ".cache"),
-                GSETTINGS_BACKEND="memory", LANG="C.UTF-8", LC_ALL="C.UTF-8")
-orca_env.pop("LANGUAGE", None)  # Orca's own words in English, whatever the desktop's language
-session.spawn(isolate + ["orca", "-d", "speech", "--debug-file", os.ttyname(slave)], env=orca_env)
-if not ready.wait(60):
-    fail("Orca did not start")
+orca = session.Orca(LOGS)
+spoken, spoken_lock = orca.spoken, orca.lock
 
 session.start_program([PROGRAM], os.environ)
 window = session.x_window(timeout=15)

@@ -12,6 +12,7 @@ import atexit
 import ctypes
 import importlib.util
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -19,6 +20,7 @@ import sys
 import tempfile
 import threading
 import time
+import tty
 from fractions import Fraction
 
 SKIP = 77  # ctest's SKIP_RETURN_CODE
@@ -405,3 +407,92 @@ class Answers:
         wait_for(lambda: text("Punteggio") == want, want, timeout=3)
         print("score after %d right, %d wrong: %s" % (self.right, self.wrong, want), flush=True)
         return want
+
+
+# The screen reader.
+class Orca:
+    """Orca on the session's buses, with a fresh HOME, and every phrase it
+    says in order: each "SPEECH OUTPUT: '...'" line of its debug log (a
+    copy of the log goes to LOGS/orca-debug.log); on_phrase, if given, is
+    called with each as it comes, and whether Orca said it reading a page
+    on its own ("say all", as it does when a page says it has loaded). With speech off (-d speech, the default)
+    Orca needs no sound device, but drops what it says of its own accord
+    (a page's live regions, its summary); speech=True leaves speech on with
+    no speech server to reach, so that Orca says "SPEECH: Not available"
+    and still logs every phrase.
+
+    Orca refuses to start beside another Orca of the same user (it looks for
+    one by name), and --replace would kill that one, which may be someone's
+    own screen reader. So Orca gets a process namespace of its own, where it
+    sees no other: as root directly, otherwise inside a user namespace that
+    keeps the user's own uid (the buses still know it). Only where neither
+    can be had does it run beside no Orca of this user, or not at all (the
+    test is skipped)."""
+
+    PHRASE = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\S+)? ?(?:\{.*\})?\s*$")
+
+    def __init__(self, logs, speech=False, on_phrase=None):
+        isolate = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"]
+        if os.geteuid() != 0:
+            isolate[1:1] = ["--user", "--map-current-user"]
+        if not (shutil.which("unshare") and subprocess.run(isolate + ["true"], capture_output=True).returncode == 0):
+            isolate = []
+        if not isolate and subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                                          capture_output=True).returncode == 0:
+            print("SKIP: another Orca runs for this user, and no namespace can keep this one apart", flush=True)
+            sys.exit(SKIP)
+        os.makedirs(logs, exist_ok=True)
+        home = tempfile.mkdtemp(prefix="contolesto-orca-")
+        at_cleanup(lambda: shutil.rmtree(home, ignore_errors=True))
+        self.spoken = []  # every phrase Orca said, in order
+        self.lock = threading.Lock()
+        self._on_phrase = on_phrase
+        self._ready = threading.Event()
+        # Orca's debug file is a terminal, so that Python writes it line by
+        # line and each phrase can be read as soon as it is said (a plain
+        # file is written in blocks).
+        master, slave = os.openpty()
+        tty.setraw(slave)
+        threading.Thread(target=self._read, args=(master, os.path.join(logs, "orca-debug.log")), daemon=True).start()
+        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                   XDG_DATA_HOME=os.path.join(home, ".local", "share"), XDG_CACHE_HOME=os.path.join(home, ".cache"),
+                   GSETTINGS_BACKEND="memory", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        env.pop("LANGUAGE", None)  # Orca's own words in English, whatever the desktop's language
+        options = ["-d", "speech"]
+        if speech:
+            # Paths that do not exist: no speech server is started or reached.
+            env.update(SPEECHD_CMD=os.path.join(home, "no-speech-dispatcher"),
+                       SPEECHD_ADDRESS="unix_socket:" + os.path.join(home, "no-speech-socket"))
+            options = []
+        spawn(isolate + ["orca", *options, "--debug-file", os.ttyname(slave)], env=env)
+        if not self._ready.wait(60 * TIME_SCALE):
+            fail("Orca did not start")
+
+    def _read(self, master, log):
+        pending = b""
+        reading = False  # the next phrase is one of a "say all"
+        with open(log, "wb") as copy:
+            while True:
+                try:
+                    data = os.read(master, 65536)
+                except OSError:
+                    return
+                if not data:
+                    return
+                copy.write(data)
+                copy.flush()
+                pending += data
+                *lines, pending = pending.split(b"\n")
+                for line in lines:
+                    text = line.decode("utf-8", "replace").rstrip("\r")
+                    if "ORCA: Starting registry" in text:
+                        self._ready.set()
+                    if "WEB SAY ALL: " in text:
+                        reading = True
+                    match = self.PHRASE.search(text)
+                    if match:
+                        with self.lock:
+                            self.spoken.append(match.group(1))
+                        if self._on_phrase:
+                            self._on_phrase(match.group(1), reading)
+                        reading = False

@@ -3,10 +3,11 @@
 // The page in Debian's Chromium, headless, served from a sub-folder of
 // 127.0.0.1: the load, the window's size and place, choices pressed with the
 // mouse and with Alt+digit, a division's remainder, the score, the error box
-// of a bad operand and the focus back, what a screen reader gets (the live
-// and alert regions the page fills for it), and ESCI.
-// The problem is random: it is read from the page's live region (what a
-// screen reader hears) and the right result worked out here.
+// of a bad operand and the focus back, what a screen reader gets (the
+// window's controls in the page's accessibility tree, and what the page
+// says), and ESCI. (What Orca hears of it: tests/web/screen_reader.mjs.)
+// The problem is random: it is read from what the page says for a screen
+// reader to hear, and the right result worked out here.
 //
 // usage: sh tests/web/contained-node.sh tests/web/e2e.mjs SITE LAYOUT SCREENSHOTS
 // LAYOUT: the layout table as the build printed it (build-web/layout.json).
@@ -90,11 +91,11 @@ page.on("console", (message) => pageSaid.push(message.text()));
 page.on("pageerror", (error) => pageSaid.push("exception: " + error.message));
 page.on("request", (request) => requests.push(request.url()));
 try {
-  // The live region: how many announcements it has had (the page numbers
-  // them) and the last few. said(what) waits for the next one and returns
-  // it; each is said once, so two new ones at a time fail the test.
-  const spoken = () => js("({ count: Number(document.getElementById('annunci').dataset.count || 0), " +
-                          "last: [...document.querySelectorAll('#annunci p')].map(p => p.textContent) })");
+  // What the page has said for a screen reader (the window's mirror counts
+  // it, and keeps the last). said(what) waits for the next and returns it;
+  // each is said once, so two new ones at a time fail the test.
+  const spoken = () => js("(() => { const l = document.getElementById('contolesto-finestra'); " +
+                          "return { count: Number((l && l.dataset.said) || 0), last: [l && l.dataset.lastSaid] }; })()");
   let heard = 0;
   const said = async (what) => {
     const now = await waitFor(what, 30, async () => { const r = await spoken(); return r.count > heard && r; });
@@ -268,11 +269,15 @@ try {
   }, 300);
   const message = /.abc. is not a valid integer value\./.exec(boxText);
   check(message !== null, `the error box: "${message ? message[0] : boxText}"`);
-  // What a reader says of it: the page's alert region, once.
-  const alerts = await js("({ count: Number(document.getElementById('avvisi').dataset.count || 0), " +
-                          "text: document.getElementById('avvisi').textContent })");
-  check(alerts.count === 1 && alerts.text === "Contolesto: 'abc' is not a valid integer value.",
-        `the alert region says it once: ${alerts.count} × "${alerts.text}"`);
+  // What a reader gets of it: a dialog in the page, named as the box, its
+  // text describing it, its button focused.
+  const dialog = () => js("(() => { const d = [...document.querySelectorAll('#contolesto-finestra [role=dialog]')]; " +
+                          "return d.map((e) => ({ name: e.getAttribute('aria-label'), text: e.textContent, " +
+                          "focused: document.activeElement && e.contains(document.activeElement) " +
+                          "&& document.activeElement.getAttribute('aria-label') })); })()");
+  const dialogs = await waitFor("the error box in the page", 10, async () => { const d = await dialog(); return d.length && d; });
+  check(dialogs.length === 1 && dialogs[0].name === "Contolesto" && dialogs[0].text === "'abc' is not a valid integer value."
+        && dialogs[0].focused === "OK", `the page's dialog for it: ${JSON.stringify(dialogs)}`);
   // Its title bar (Qt draws it, in its highlight colour), read enlarged.
   const bar = titleBar(pixels(await screenshot(page)));
   const title = bar ? await ocr("web-error-box-title.png", bar, 3) : "";
@@ -287,22 +292,20 @@ try {
   // same problem (said() has also seen no announcement of a new one).
   const kept = parseProblem(afterBox);
   check(kept && kept[1] === next[1] && kept[2] === next[2], `the press that left the box drew nothing new: ${kept}`);
-  check(!/valid integer/.test(await ocr("web-after-box.png", whole))
-        && (await js("document.getElementById('avvisi').dataset.count")) === "1", "one error box only");
+  check(!/valid integer/.test(await ocr("web-after-box.png", whole)) && (await dialog()).length === 0,
+        "one error box only, gone from the page too");
 
-  // The accessibility tree: what Qt gives (the canvas) and the live region.
+  // The accessibility tree: the window's controls, the canvas hidden.
   const ax = await cdp.send("Accessibility.getFullAXTree");
-  const nodes = ax.nodes.filter((n) => !n.ignored).map((n) => `${n.role?.value} ${JSON.stringify(n.name?.value ?? "")}`);
+  const nodes = ax.nodes.filter((n) => !n.ignored)
+    .map((n) => `${n.role?.value} ${JSON.stringify(n.name?.value ?? "")}${n.value ? " = " + JSON.stringify(n.value.value) : ""}`);
   fs.writeFileSync(path.join(shots, "web-ax-tree.txt"), nodes.join("\n") + "\n");
-  const canvasNode = ax.nodes.find((n) => n.role?.value === "Canvas");
-  check(canvasNode?.name?.value === "Contolesto"
-        && /F2 dice il problema/.test(canvasNode?.description?.value ?? ""),
-        `the program's canvas is named and described: "${canvasNode?.name?.value}", "${canvasNode?.description?.value}"`);
-  check(nodes.some((n) => n.startsWith("StaticText") && n.includes("Quanto fa 12 "))
-        && nodes.some((n) => n.startsWith("StaticText") && n.includes("is not a valid integer value")),
-        "the accessibility tree holds the live region's last announcement and the alert");
-  console.log("     accessibility tree, but for the regions' texts: " +
-              nodes.filter((n) => !/^(InlineTextBox|StaticText|paragraph)/.test(n)).join("; "));
+  check(!nodes.some((n) => n.startsWith("Canvas")) && nodes.includes('application "Contolesto"')
+        && nodes.includes('textbox "Primo operando" = "12"') && nodes.includes('radiogroup "Risposte"')
+        && nodes.filter((n) => n.startsWith("radio ")).length === 4 && nodes.includes('button "CONTINUA"'),
+        "the accessibility tree holds the window's controls, the canvas hidden");
+  console.log("     accessibility tree, but for its texts: " +
+              nodes.filter((n) => !/^(InlineTextBox|StaticText|paragraph|generic)/.test(n)).join("; "));
 
   // ESCI: the page says the program has ended, and Ricomincia starts it again.
   await pressAt(place.esci);
