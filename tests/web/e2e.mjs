@@ -307,6 +307,16 @@ try {
   console.log("     accessibility tree, but for its texts: " +
               nodes.filter((n) => !/^(InlineTextBox|StaticText|paragraph|generic)/.test(n)).join("; "));
 
+  // The window's mirror draws nothing: the page looks the same without it
+  // (the focus on a button, where no caret blinks).
+  await pressAt(place.continua);
+  await said("a new problem");
+  const withMirror = await screenshot(page);
+  await js("document.getElementById('contolesto-finestra').style.display = 'none'");
+  const withoutMirror = await screenshot(page);
+  await js("document.getElementById('contolesto-finestra').style.display = ''");
+  check(withMirror.equals(withoutMirror), "the page looks the same without the window's mirror (it draws nothing)");
+
   // ESCI: the page says the program has ended, and Ricomincia starts it again.
   await pressAt(place.esci);
   await waitFor("the end message", 30, async () => (await state()) === "terminato");

@@ -332,6 +332,9 @@ try {
     steps.push({ since, said: [problem(a, op, bb)], what: `CONTINUA ${presses}` });
     await expect([problem(a, op, bb)], since, "the problem after CONTINUA, as the tree has it");
     right = rightOf(a, op, bb, captions);
+    // One of the program's choices is always right.
+    if (right < 1) fail(`the tree's choices ${captions.join(", ")} for ${problem(a, op, bb)} hold no right one: ` +
+                        "the captions did not follow CONTINUA", since);
     if (op === "/" && right > 1) break;
   }
   console.log(`CONTINUA x${presses}: ${problem(a, op, bb)}`);
