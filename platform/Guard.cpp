@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Guard.h"
 
-
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>

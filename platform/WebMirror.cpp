@@ -185,8 +185,7 @@ QJsonArray Windows()
 {
     QJsonArray windows;
     QList<QWidget*> tops = QApplication::topLevelWidgets();
-    std::stable_sort(tops.begin(), tops.end(),
-                     [](QWidget* a, QWidget* b) { return !a->isModal() && b->isModal(); });
+    std::stable_sort(tops.begin(), tops.end(), [](QWidget* a, QWidget* b) { return !a->isModal() && b->isModal(); });
     for (QWidget* window : tops) {
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(window);
         if (!window->isVisible() || !iface || !iface->isValid())

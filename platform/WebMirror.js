@@ -220,7 +220,25 @@ Module["contolestoMirror"] = (function () {
     return true;
   }
 
+  // The first trees wait for the frame after the next, which draws the
+  // first board: the window is to show no later for the mirror.
+  let waiting = null;
   function update(json) {
+    if (waiting) {
+      waiting.push(json);
+    } else if (!layer || !layer.childElementCount) {
+      waiting = [json];
+      requestAnimationFrame(() => requestAnimationFrame(() => {
+        const trees = waiting;
+        waiting = null;
+        for (const t of trees) apply(t);
+      }));
+    } else {
+      apply(json);
+    }
+  }
+
+  function apply(json) {
     const tree = JSON.parse(json);
     if (!ensureLayer()) return;
     const seen = new Set();
