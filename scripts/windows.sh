@@ -24,31 +24,29 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-script=windows.sh
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/contolesto
 . scripts/qt-lib.sh
+cache=$(qt_cache)
 qt_name=qt-$qt_version-mingw-w64-x86_64
-tarball=$qt_name.tar.xz
-tarball_sha256=20f8b6deb8f715628e9ebf4994bf0e09b0473d85710722f3f48b6b4977f8aa72
+qt_sha256=20f8b6deb8f715628e9ebf4994bf0e09b0473d85710722f3f48b6b4977f8aa72 # of $qt_name.tar.xz
+qt_files=(lib/cmake/Qt6/qt.toolchain.cmake bin/Qt6Widgets.dll) # what tells a Qt for Windows
 jobs=${CONTOLESTO_JOBS:-2}
 toolchain=$root/packaging/windows/mingw-w64-x86_64.cmake
 build=build-windows
-
-is_qt() { [[ -f $1/lib/cmake/Qt6/qt.toolchain.cmake && -f $1/bin/Qt6Widgets.dll ]]; }
 
 # Qt 6.4.2 for Windows from Debian's own source, with the configure line
 # that works with it (Debian's source lacks src/3rdparty/wintab, hence no
 # tablet events; without Direct2D, DirectWrite 3 must be off too, or
 # qwindows.dll does not link; the GDI font database is Qt 6.4's default on
 # Windows anyway). Only Core, Gui, Widgets and Test, and the windows,
-# offscreen and minimal plug-ins and the Windows styles, are built.
-build_qt() {
-    local prefix=$cache/$qt_name
-    local work=$cache/qt-work
+# offscreen and minimal plug-ins and the Windows styles, are built, and
+# installed into PREFIX.
+build_qt() { # prefix
+    local prefix=$1
+    local work=$cache/qt-work src
     say "no Qt for Windows given (CONTOLESTO_QT_WINDOWS) and none built here yet:"
     say "building Qt $qt_version for Windows from Debian's qt6-base source into $prefix."
     say "The first build takes 15 to 60 minutes on two cores; later runs reuse it."
-    fetch_qt_source "$work"
+    src=$(fetch_qt_source "$work") || exit 1
     rm -rf "$work/build"
     mkdir -p "$work/build"
     say "configuring Qt (log: $work/configure.log)"
@@ -77,7 +75,16 @@ build_qt() {
     touch "$prefix/.complete"
 }
 
-find_qt CONTOLESTO_QT_WINDOWS "Qt for Windows"
+if [[ -n ${CONTOLESTO_QT_WINDOWS:-} ]]; then
+    qt=$(qt_given "$CONTOLESTO_QT_WINDOWS" "$qt_name" "$qt_sha256" "${qt_files[@]}") \
+        || die "CONTOLESTO_QT_WINDOWS=$CONTOLESTO_QT_WINDOWS gives no Qt for Windows (above)"
+else
+    qt=$cache/$qt_name
+    [[ -f $qt/.complete ]] || build_qt "$qt"
+fi
+say "Qt for Windows: $qt"
+qt_build_folder "$build" "$qt"
+
 configure() { # folder, extra options
     local dir=$1; shift
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCONTOLESTO_WERROR=ON -DCONTOLESTO_BENCH=OFF \
