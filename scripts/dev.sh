@@ -31,7 +31,7 @@ if [[ $mode == test ]]; then
                dbus-daemon at-spi2-core python3-pyatspi orca weston qt6-wayland)
     # Fuzzing, the benchmarks, the package and its checkers.
     packages+=(clang libclang-rt-14-dev libbenchmark-dev libx11-dev libxtst-dev valgrind
-               dpkg-dev file binutils desktop-file-utils appstream lintian reuse)
+               dpkg-dev file binutils desktop-file-utils appstream lintian reuse clang-format)
 fi
 if [[ $mode == windows ]]; then
     # The cross compilers, the host's Qt tools (moc, rcc, uic), the
