@@ -13,13 +13,11 @@ out=${2:-$(mktemp -d)}
 mkdir -p "$out"
 command -v valgrind >/dev/null || { echo "valgrind is not installed (Debian: valgrind)" >&2; exit 1; }
 
+. "$root/tests/xvfb.sh"
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
-fifo=$(mktemp -u); mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
-pids+=($!)
-read -r -t 20 display <"$fifo"; rm -f "$fifo"
-export DISPLAY=":$display"
+xvfb_start
+pids+=("$XVFB_PID")
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 
 declare -A counted

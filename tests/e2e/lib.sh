@@ -4,6 +4,7 @@
 # test, the program started in it, and screenshots.
 
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../xvfb.sh"
 
 E2E_PIDS=()
 cleanup() {
@@ -19,9 +20,6 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # this shell dies, even by SIGKILL, when no trap runs (what it starts in turn
 # is the business of contained.py, which every end-to-end test runs under).
 DIES_WITH_TEST=(setpriv --pdeathsig KILL --)
-# For an X server: stopped, not killed, it removes its socket and lock file
-# from /tmp.
-STOPS_WITH_TEST=(setpriv --pdeathsig TERM --)
 
 # A test that cannot run here says why and ends as skipped (ctest's
 # SKIP_RETURN_CODE), not as passed.
@@ -54,17 +52,12 @@ designed() {
         "$(dirname "${BASH_SOURCE[0]}")/../layout.txt" || fail "$1 is not in the layout"
 }
 
-# Starts Xvfb on a free display and exports DISPLAY. The server does not
-# reset when its last client leaves: a client that connects just then (the
-# window manager after the program has ended) would find no display.
-start_xvfb() {
+# Starts Xvfb (../xvfb.sh) with a screen of SCREEN (1024x768 unless given)
+# on a free display, and exports DISPLAY.
+start_xvfb() { # [screen]
     need Xvfb xdotool
-    local fifo; fifo=$(mktemp -u); mkfifo "$fifo"
-    "${STOPS_WITH_TEST[@]}" Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
-    E2E_PIDS+=($!)
-    local display; read -r -t 20 display <"$fifo" || fail "Xvfb did not start"
-    rm -f "$fifo"
-    export DISPLAY=":$display"
+    xvfb_start "$@" || fail "Xvfb did not start"
+    E2E_PIDS+=("$XVFB_PID")
 }
 
 # Starts the program; sets APP_PID and WINDOW (its top-level window).
