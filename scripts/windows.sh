@@ -8,7 +8,8 @@
 #      else the one built here before, else builds it from Debian's qt6-base
 #      source into ~/.cache/contolesto (once; half an hour to an hour);
 #   2. cross-builds the program and its widget tests in build-windows/;
-#   3. runs the widget tests under Wine (ctest);
+#   3. runs the widget tests under Wine, and the test that nothing run
+#      under Wine can hang (ctest);
 #   4. makes the installer and the zip (CPack: NSIS and ZIP) and the MSI
 #      (wixl), signed when a certificate is given (CONTOLESTO_SIGN_PKCS12
 #      and CONTOLESTO_SIGN_PASSWORD_FILE; see packaging/windows/sign.sh);
@@ -110,12 +111,15 @@ configure "$build"
 
 say "widget tests under Wine"
 # A failed test, or one that did not run whole, fails the command once the
-# installer and its test are done. One at a time: each run's end clears the
-# prefix's processes.
+# installer and its test are done. Two at a time: the widget tests take
+# their prefix one at a time (each run's end clears the prefix's processes),
+# and the test of hangs, in prefixes of its own, runs beside them.
 tests_status=0
 rm -f "$build/ctest-junit.xml"
-(cd "$build" && ctest --output-on-failure --no-tests=error --output-junit ctest-junit.xml \
+start=$SECONDS
+(cd "$build" && ctest --parallel 2 --output-on-failure --no-tests=error --output-junit ctest-junit.xml \
     --test-output-size-passed 16777216) || tests_status=$?
+say "tests under Wine done in $((SECONDS - start)) s"
 python3 scripts/all-ran.py "$build/ctest-junit.xml" || tests_status=1
 
 say "installer, zip and MSI"
@@ -126,7 +130,9 @@ package "$build"
 installer=$(ls "$build"/Contolesto-*-win64.exe)
 
 say "the installer for one user under Wine in Xvfb"
+start=$SECONDS
 bash tests/windows/e2e.sh "$installer" "$build/screenshots"
+say "the installer's test done in $((SECONDS - start)) s"
 
 # The throwaway certificate lives as long as this script.
 work=$(mktemp -d)
@@ -156,7 +162,9 @@ say "the signatures"
 bash tests/windows/signing.sh check "$work" "$next"
 
 say "deployed for all users as a lab's administrator would, and upgraded"
+start=$SECONDS
 bash tests/windows/lab.sh "$build" "$next" "$work/cert.pem"
+say "the lab's deployment done in $((SECONDS - start)) s"
 
 if ((tests_status != 0)); then
     die "the installers work, but widget tests failed or did not run whole under Wine (above)"
