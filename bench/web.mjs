@@ -11,7 +11,7 @@
 import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
-import { launch, serve, waitFor } from "../tests/web/browser.mjs";
+import { evaluate, launch, serve, waitFor } from "../tests/web/browser.mjs";
 
 const site = process.argv[2];
 const runs = Number(process.argv[3] || 5);
@@ -22,15 +22,12 @@ try {
   for (let run = 1; run <= runs; run++) {
     const chrome = await launch();
     try {
-      const page = await chrome.browser.page();
-      await page.enable(1024, 768);
-      if (mbit)
-        await page.send("Network.emulateNetworkConditions", { offline: false, latency: 20,
-          downloadThroughput: mbit * 1e6 / 8, uploadThroughput: mbit * 1e6 / 8 });
-      await page.send("Page.navigate", { url: server.url });
-      await waitFor("the board drawn", 180, () => page.eval(
+      const { page } = chrome;
+      if (mbit) await page.emulateNetworkConditions({ latency: 20, download: mbit * 1e6 / 8, upload: mbit * 1e6 / 8 });
+      await page.goto(server.url, { waitUntil: "domcontentloaded" });
+      await waitFor("the board drawn", 180, () => evaluate(page,
         "performance.getEntriesByName('contolesto-disegnato').length > 0"));
-      const t = await page.eval("(() => { const n = performance.getEntriesByType('navigation')[0]; " +
+      const t = await evaluate(page, "(() => { const n = performance.getEntriesByType('navigation')[0]; " +
         "const at = (name) => { const e = performance.getEntriesByType('resource').find(r => r.name.endsWith(name)); return e && e.responseEnd; }; " +
         "return { wasm: at('Contolesto.wasm'), drawn: performance.getEntriesByName('contolesto-disegnato')[0].startTime, " +
         "bytes: [n, ...performance.getEntriesByType('resource')].reduce((sum, e) => sum + e.transferSize, 0) }; })()");

@@ -45,11 +45,14 @@ if [[ $mode == windows ]]; then
 fi
 if [[ $mode == web ]]; then
     # Debian's emscripten and the host's Qt tools (moc, rcc, uic), the fonts
-    # the page embeds, xz for a ready Qt; the test's Chromium, Node with
-    # Debian's WebSocket client (Node 18 has none of its own), OCR, and the
-    # loopback of its network namespace.
+    # the page embeds, xz for a ready Qt; the tests' Chromium, Node, OCR,
+    # and the loopback of their network namespace.
     packages+=(emscripten qt6-base-dev-tools fonts-dejavu-core xz-utils python3
-               chromium nodejs node-ws tesseract-ocr iproute2)
+               chromium nodejs tesseract-ocr iproute2)
+    # And npm, for the tests' pinned packages: Debian's nodejs has it apart,
+    # other builds of Node (nodesource's) bring their own, which Debian's npm
+    # would conflict with.
+    command -v npm >/dev/null || packages+=(npm)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -22,7 +22,7 @@ target_link_libraries(contolesto PRIVATE
     -sINITIAL_MEMORY=50MB)
 
 # The fonts the program uses on Linux, which a page cannot take from the
-# system: embedded, and added to Qt's font database at start (platform/Web.cpp).
+# system: embedded, and added to Qt's font database at start (platform/TargetWeb.cpp).
 # Nothing is drawn in bold in DejaVu Sans, the default family (the error box,
 # Qt's title bar over it): its bold face would only weigh on the download.
 set(CONTOLESTO_WEB_FONTS
@@ -54,3 +54,22 @@ include(packaging/licenses.cmake)
 contolesto_install_texts(licenses/fonts "the fonts' licence"
     "/usr/share/doc/fonts-liberation/copyright|Liberation-fonts.txt"
     "/usr/share/doc/fonts-dejavu-core/copyright|DejaVu-fonts.txt")
+
+# The page's tests, in Debian's Chromium, on the page as laid out in site/
+# (`cmake --install . --prefix site`, as scripts/web.sh does): each
+# contained (tests/web/contained-node.sh) and limited in time; their
+# screenshots go to screenshots/. The client they drive Chromium with is
+# npm's (tests/web/package.json), installed by scripts/web.sh.
+if(CONTOLESTO_TESTS)
+    enable_testing()
+    set(web_tests ${CMAKE_CURRENT_SOURCE_DIR}/tests/web)
+    set(web_site ${CMAKE_CURRENT_BINARY_DIR}/site)
+    set(web_shots ${CMAKE_CURRENT_BINARY_DIR}/screenshots)
+    # The whole round, the page's messages, the keyboard, the error box.
+    add_test(NAME web_e2e COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/e2e.mjs ${web_site} ${web_shots})
+    set_tests_properties(web_e2e PROPERTIES TIMEOUT 600)
+    # The same test with its browser killed, or frozen, under it.
+    add_test(NAME web_browser_lost
+        COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/lost.mjs ${web_site} ${web_shots}/lost)
+    set_tests_properties(web_browser_lost PROPERTIES TIMEOUT 300)
+endif()
