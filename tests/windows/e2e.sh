@@ -98,7 +98,7 @@ echo "== the program"
 cd "$appdir"
 wine_start wine "$target" >"$tmp/program.log" 2>&1
 program=$WINE_PID
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Contolesto$' | head -n 1) || fail "no window named Contolesto"
+window=$(wine_window Contolesto) || fail "no window named Contolesto"
 
 # The outer bounds: the client's X window and openbox's frame around it.
 outer() {

@@ -8,7 +8,7 @@
 #   - msiexec, as lab.sh runs it (the prefix's msiexec.exe replaced by it);
 #   - an installer that ends but leaves a process of its own running, which
 #     the wait for the prefix to be idle must not wait for for ever;
-#   - a program that does not end when the test waits for its end;
+#   - a program that does not end while the test waits for its end;
 #   - the installer, under the whole of e2e.sh (its own prefix).
 # Each must fail within its limit, its message naming what hung, and leave
 # nothing of its prefix running. A program of another prefix, started
@@ -74,7 +74,7 @@ hangs "msiexec that never ends, as lab.sh runs it" "wine msiexec /i test\.msi /q
     bash -c '. "$1/wine-lib.sh"; wine_use "$2"; wine_msiexec /i "$2.tmp/test.msi" "$2.tmp/test.log"' - "$here" "$prefix"
 hangs "an installer that leaves a process running" "the prefix's processes" "$name" 0 \
     bash -c '. "$1/wine-lib.sh"; wine_use "$2"; wine_run wine "$3" /detach' - "$here" "$prefix" "$sleeper"
-hangs "a program that does not end when told to, as e2e.sh waits for it" "wine $name" "$name" 0 \
+hangs "a program that does not end while the test waits for its end, as e2e.sh after ESCI" "wine $name" "$name" 0 \
     bash -c '. "$1/wine-lib.sh"; wine_use "$2"; wine_start wine "$3"; wine_wait "$WINE_PID"' - "$here" "$prefix" "$sleeper"
 mkdir -p "$tmp/e2e"
 hangs "an installer that never ends, under e2e.sh" "wine setup\.exe /S /CurrentUser" "" 60 \

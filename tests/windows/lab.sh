@@ -147,8 +147,7 @@ runs() { # target what
     local target=$1 what=$2 exe
     exe=$(wine_path -u "$target")
     wine_start env -C "$(dirname "$exe")" wine "$target" >"$tmp/program.log" 2>&1
-    timeout 60 xdotool search --sync --onlyvisible --name '^Contolesto$' >/dev/null \
-        || fail "$what: no window named Contolesto from $target ($(cat "$tmp/program.log"))"
+    wine_window Contolesto >/dev/null || fail "$what: no window named Contolesto from $target ($(cat "$tmp/program.log"))"
     wine_end
     wine_wait "$WINE_PID" || true
     pass "$what: the program from the shortcut's target shows its window"

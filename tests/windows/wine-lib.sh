@@ -13,6 +13,7 @@
 #   wine_run CMD...       the same, then the prefix idle again
 #   wine_msiexec ACTION MSI LOG   msiexec ACTION MSI /qn with a log, run
 #   wine_start CMD...; wine_wait PID   a Wine program in the background
+#   wine_window TITLE     the X window of a program, once it shows
 #   wine_idle             until no process of the prefix runs
 #   wine_end [PREFIX]     the prefix's processes ended
 #   wine_path -u|-w PATH  a path in the other system's form
@@ -187,6 +188,17 @@ wine_wait() { # pid
         sleep 0.1
     done
     wait "$pid"
+}
+
+# The X window titled TITLE, once a program shows it (within the limit):
+# its id. (A search that meets a window as it goes is tried again.)
+wine_window() { # title
+    local end=$((SECONDS + wine_limit)) ids
+    until ids=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null) && [[ -n $ids ]]; do
+        ((SECONDS < end)) || return 1
+        sleep 0.1
+    done
+    echo "${ids%%$'\n'*}"
 }
 
 # The processes of PREFIX (the one in use unless named) ended, and its
