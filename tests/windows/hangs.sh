@@ -6,8 +6,8 @@
 # limit of 5 s (CONTOLESTO_WINE_LIMIT), in a prefix of this test's own:
 #   - a widget test, run by ctest's emulator (wine-run.sh);
 #   - msiexec, as lab.sh runs it (the prefix's msiexec.exe replaced by it);
-#   - an installer that ends but leaves a process of its own running, which
-#     the wait for the prefix to be idle must not wait for for ever;
+#   - a process of the prefix left running (as an installer may leave one),
+#     which the wait for the prefix to be idle must not wait for for ever;
 #   - a program that does not end while the test waits for its end;
 #   - the installer, under the whole of e2e.sh (its own prefix).
 # Each must fail within its limit, its message naming what hung, and leave
@@ -72,8 +72,11 @@ hangs "a widget test that never ends, under ctest's emulator" "wine $name" "" 5 
     env CONTOLESTO_WINEPREFIX="$prefix" bash "$here/wine-run.sh" "$sleeper"
 hangs "msiexec that never ends, as lab.sh runs it" "wine msiexec /i test\.msi /qn /l\*v test\.log" "" 0 \
     bash -c '. "$1/wine-lib.sh"; wine_use "$2"; wine_msiexec /i "$2.tmp/test.msi" "$2.tmp/test.log"' - "$here" "$prefix"
-hangs "an installer that leaves a process running" "the prefix's processes" "$name" 0 \
-    bash -c '. "$1/wine-lib.sh"; wine_use "$2"; wine_run wine "$3" /detach' - "$here" "$prefix" "$sleeper"
+# (Once the program is seen running: before, the prefix may be idle yet.)
+hangs "a process of the prefix left running, as the wait after every installer meets it" "the prefix's processes" \
+    "$name" 30 bash -c '. "$1/wine-lib.sh"; wine_use "$2"; wine_start wine "$3"
+        for ((i = 0; i < 300; i++)); do [[ $(wine_processes) != *"${3##*/}"* ]] || break; sleep 0.1; done
+        wine_idle' - "$here" "$prefix" "$sleeper"
 hangs "a program that does not end while the test waits for its end, as e2e.sh after ESCI" "wine $name" "$name" 0 \
     bash -c '. "$1/wine-lib.sh"; wine_use "$2"; wine_start wine "$3"; wine_wait "$WINE_PID"' - "$here" "$prefix" "$sleeper"
 mkdir -p "$tmp/e2e"
