@@ -256,13 +256,13 @@ def drive():
             waves.remove(w)
 
 
-def run_killed(args, on_program=None, on_kill=None):
+def run_killed(args, on_program=None, on_kill=None, cwd=None):
     """Runs killed.py with bystanders starting beside it; returns its status
     and output lines."""
-    print("== killed.py " + " ".join(args), flush=True)
+    print("== killed.py " + " ".join(args) + (" (from %s)" % cwd if cwd else ""), flush=True)
     # Stopped when this test dies, so that it removes what its test left.
     k = subprocess.Popen(["setpriv", "--pdeathsig", "TERM", "--", sys.executable, KILLED, *args],
-                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, cwd=cwd)
     os.set_blocking(k.stdout.fileno(), False)
     out, text = [], b""
     end = time.monotonic() + 240 * SCALE
@@ -373,7 +373,9 @@ def fixture(way):
         # Each process as it is now, so that its pid taken by another later is not it.
         left["idents"] = {pid: identity_of_pid(pid) for pid in left["processes"].values()}
 
-    status, out = run_killed(args, on_program)
+    # Bare, it runs from /tmp itself, as a test may: what it leaves there is
+    # still its own.
+    status, out = run_killed(args, on_program, cwd="/tmp" if way == "bare" else None)
     return status, out, left
 
 
