@@ -42,9 +42,32 @@ file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/webfonts.qrc CONTENT "${qrc}")
 qt_add_resources(contolesto_web_fonts ${CMAKE_CURRENT_BINARY_DIR}/webfonts.qrc)
 target_sources(contolesto PRIVATE ${contolesto_web_fonts})
 
+# The layout table as JSON (layout.json: the window's size, each control's
+# place), printed at build time by a program of its own that reads
+# shell/Layout.h, run in Node (the emulator emscripten's toolchain names);
+# the page takes the window's size from it, and the browser test the places
+# it presses and reads.
+add_executable(contolesto_layout packaging/web/layout-json.cpp)
+target_include_directories(contolesto_layout PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+set_target_properties(contolesto_layout PROPERTIES AUTOMOC OFF)
+# Compiled, as all code here, to catch exceptions: linked so too. For Node
+# alone, and its .wasm read at once from the disk: emscripten 3.1.6's loader
+# would fetch() it as a URL where Node has fetch (18 and later), and fail.
+target_link_options(contolesto_layout PRIVATE
+    -sDISABLE_EXCEPTION_CATCHING=0 -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0)
+set(web_layout ${CMAKE_CURRENT_BINARY_DIR}/layout.json)
+set(web_page ${CMAKE_CURRENT_BINARY_DIR}/index.html)
+add_custom_command(OUTPUT ${web_layout} ${web_page}
+    COMMAND contolesto_layout > ${web_layout}
+    COMMAND ${CMAKE_COMMAND} -DLAYOUT=${web_layout} -DTEMPLATE=${CMAKE_CURRENT_SOURCE_DIR}/packaging/web/index.html
+            -DPAGE=${web_page} -P ${CMAKE_CURRENT_SOURCE_DIR}/packaging/web/page.cmake
+    DEPENDS contolesto_layout packaging/web/index.html packaging/web/page.cmake
+    COMMENT "The page and layout.json from the layout table" VERBATIM)
+add_custom_target(contolesto_page ALL DEPENDS ${web_layout} ${web_page})
+
 # The page's folder: everything relative, so that it works from any
 # sub-folder of a site.
-install(FILES packaging/web/index.html DESTINATION .)
+install(FILES ${web_page} DESTINATION .)
 install(FILES $<TARGET_FILE:contolesto> $<TARGET_FILE_DIR:contolesto>/Contolesto.wasm DESTINATION .)
 install(FILES packaging/contolesto.png packaging/contolesto.svg DESTINATION .)
 
@@ -66,10 +89,11 @@ if(CONTOLESTO_TESTS)
     set(web_site ${CMAKE_CURRENT_BINARY_DIR}/site)
     set(web_shots ${CMAKE_CURRENT_BINARY_DIR}/screenshots)
     # The whole round, the page's messages, the keyboard, the error box.
-    add_test(NAME web_e2e COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/e2e.mjs ${web_site} ${web_shots})
+    add_test(NAME web_e2e
+        COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/e2e.mjs ${web_site} ${web_layout} ${web_shots})
     set_tests_properties(web_e2e PROPERTIES TIMEOUT 600)
     # The same test with its browser killed, or frozen, under it.
     add_test(NAME web_browser_lost
-        COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/lost.mjs ${web_site} ${web_shots}/lost)
+        COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/lost.mjs ${web_site} ${web_layout} ${web_shots}/lost)
     set_tests_properties(web_browser_lost PROPERTIES TIMEOUT 300)
 endif()
