@@ -29,6 +29,12 @@ need() {
     for tool; do command -v "$tool" >/dev/null || skip "$tool is not installed (bash scripts/dev.sh test installs it)"; done
 }
 
+# The program would join the session bus of whoever runs the tests (on a
+# desktop, theirs: its screen reader would hear the test's window), and with
+# none D-Bus might start one for the X display: it gets none at all.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
+unset AT_SPI_BUS_ADDRESS
+
 # Runs a command every 50 ms until it succeeds; fails after SECONDS, times
 # CONTOLESTO_TIME_SCALE where the program runs slower (the sanitizers' 3).
 wait_until() { # seconds what command...
