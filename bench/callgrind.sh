@@ -15,10 +15,14 @@ command -v valgrind >/dev/null || { echo "valgrind is not installed (Debian: val
 
 . "$root/tests/xvfb.sh"
 pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
+runtime= # a runtime folder of the script's own, where none is given
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; [[ -z $runtime ]] || rm -rf "$runtime"' EXIT
 xvfb_start
 pids+=("$XVFB_PID")
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
+    runtime=$(mktemp -d)
+    export XDG_RUNTIME_DIR=$runtime
+fi
 
 declare -A counted
 for program in "$build/contolesto" "$build/bench/bench_baseline"; do

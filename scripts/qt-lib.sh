@@ -41,10 +41,19 @@ qt_unpack() {
     [[ -z $known || $sum == "$known" ]] || die "$archive: SHA-256 $sum is not the one of the known archive ($known)"
     dest=$(qt_cache)/from-archive-${sum:0:16}
     if [[ ! -f $dest/.complete ]]; then
+        # Unpacked beside it and renamed whole, so that a run beside this one
+        # (another clone) never sees, or removes, a half-unpacked Qt.
         say "unpacking $archive into $dest" >&2
-        rm -rf "$dest"
-        { mkdir -p "$dest" && tar -xJf "$archive" -C "$dest" && touch "$dest/.complete"; } \
-            || die "cannot unpack $archive into $dest"
+        local part
+        part=$(mkdir -p "$(qt_cache)" && mktemp -d "$(qt_cache)/.unpacking-XXXXXX") || die "cannot unpack into $(qt_cache)"
+        if ! { tar -xJf "$archive" -C "$part" && touch "$part/.complete"; }; then
+            rm -rf "$part"
+            die "cannot unpack $archive into $dest"
+        fi
+        # An unfinished folder of an older run, with no .complete, goes first.
+        [[ -f $dest/.complete ]] || rm -rf "$dest"
+        mv -T "$part" "$dest" 2>/dev/null || rm -rf "$part" # another run was first
+        [[ -f $dest/.complete ]] || die "cannot unpack $archive into $dest"
     fi
     inner=$(find "$dest" -mindepth 1 -maxdepth 1 -type d | head -n 1)
     qt_holds "$inner" "$@" || die "$archive holds no such Qt (none with $*)"

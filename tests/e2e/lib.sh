@@ -7,10 +7,17 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../xvfb.sh"
 
 E2E_PIDS=()
+# Only a child this shell has not yet waited for is killed: the pid of one
+# already reaped may be someone else's by now.
 cleanup() {
-    local pid
-    for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+    local pid running
+    running=" $(jobs -p | tr '\n' ' ') "
+    for pid in "${E2E_PIDS[@]}"; do
+        [[ $running == *" $pid "* ]] && kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${E2E_PIDS[@]}"; do
+        [[ $running == *" $pid "* ]] && wait "$pid" 2>/dev/null || true
+    done
 }
 trap cleanup EXIT
 

@@ -20,6 +20,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 layout=$here/../layout.txt
 
 . "$here/wine-lib.sh"
+# tesseract on one thread: on a busy machine OpenMP's spinning threads made
+# one small image take 41 s instead of 0.4 (as the browser test found).
+export OMP_THREAD_LIMIT=1
 # A failed check that leaves the rest worth running; the script still fails.
 failed=0
 check_failed() { echo "FAIL: $*" >&2; failed=1; }
