@@ -19,12 +19,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-script=web.sh
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/contolesto
 . scripts/qt-lib.sh
+cache=$(qt_cache)
 qt_name=qt-$qt_version-wasm
-tarball=$qt_name.tar.xz
-tarball_sha256=8576ad8b2e55e0f3aa471aacb8a28a4a287f9c9c461e3f6142268a2b62c79e5d
+qt_sha256=8576ad8b2e55e0f3aa471aacb8a28a4a287f9c9c461e3f6142268a2b62c79e5d # of $qt_name.tar.xz
+qt_files=(bin/qt-cmake plugins/platforms/libqwasm.a lib/libQt6Widgets.a) # what tells a Qt for WebAssembly
 jobs=${CONTOLESTO_JOBS:-2}
 build=build-web
 site=$build/site
@@ -37,8 +36,6 @@ for arg in "$@"; do
         *) die "unknown argument $arg (only --serve)" ;;
     esac
 done
-
-is_qt() { [[ -f $1/bin/qt-cmake && -f $1/plugins/platforms/libqwasm.a && -f $1/lib/libQt6Widgets.a ]]; }
 
 # Debian's emscripten: its tools find Debian's node modules (acorn) only
 # through NODE_PATH, and Qt's check of the emscripten version, when Qt is
@@ -58,14 +55,14 @@ fi
 # Qt 6.4.2's qtbase for WebAssembly from Debian's own source with Debian's
 # emscripten, as the ready archive was made: static, single-threaded, with
 # asyncify (a modal box's exec() returns), OpenGL on (the 6.4 plug-in draws
-# through it), only what the program links.
-build_qt() {
-    local prefix=$cache/$qt_name
-    local work=$cache/qt-wasm-work
+# through it), only what the program links; installed into PREFIX.
+build_qt() { # prefix
+    local prefix=$1
+    local work=$cache/qt-wasm-work src
     say "no Qt for WebAssembly given (CONTOLESTO_QT_WASM) and none built here yet:"
     say "building Qt $qt_version for WebAssembly from Debian's qt6-base source into $prefix."
     say "The first build takes 10 to 60 minutes on two cores, by the machine's load; later runs reuse it."
-    fetch_qt_source "$work"
+    src=$(fetch_qt_source "$work") || exit 1
     rm -rf "$work/build"
     mkdir -p "$work/build"
     say "configuring Qt (log: $work/configure.log)"
@@ -88,7 +85,15 @@ build_qt() {
     touch "$prefix/.complete"
 }
 
-find_qt CONTOLESTO_QT_WASM "Qt for WebAssembly"
+if [[ -n ${CONTOLESTO_QT_WASM:-} ]]; then
+    qt=$(qt_given "$CONTOLESTO_QT_WASM" "$qt_name" "$qt_sha256" "${qt_files[@]}") \
+        || die "CONTOLESTO_QT_WASM=$CONTOLESTO_QT_WASM gives no Qt for WebAssembly (above)"
+else
+    qt=$cache/$qt_name
+    [[ -f $qt/.complete ]] || build_qt "$qt"
+fi
+say "Qt for WebAssembly: $qt"
+qt_build_folder "$build" "$qt"
 say "building for the browser in $build/ (the link, with asyncify over all of Qt, takes a minute or more)"
 "$qt/bin/qt-cmake" -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCONTOLESTO_WERROR=ON \
     -DCONTOLESTO_TESTS=ON -DCONTOLESTO_BENCH=OFF \
