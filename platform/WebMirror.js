@@ -14,17 +14,16 @@
 // What a reader is to hear beside (the layer's notifications) goes with
 // the focus when the focus moves: the newly focused element says it after
 // its own description. That element is a new one, made with that
-// description: a description changed on an element about to be focused may
-// reach the reader after the focus (the browser sends the focus at once,
-// other changes when it will), and it would be said twice. For the same
-// reason an element whose description still carries what it said is made
-// anew when the focus comes back to it (a while after the focus left it,
-// it gets its own back). Where the focus stays, what is
-// said goes to a live region; but right after Alt and a digit (the
-// choices' keys) Orca 43 takes the key for a switch of browser tab and
-// drops all text a page inserts until the next key: then the focused
-// control's element is made anew and focused, saying it, as if the focus
-// had come.
+// description: a description changed on an element about to be focused
+// may reach the reader after the focus (the browser sends the focus at
+// once, other changes when it will), and be said twice. An element that
+// said something gets its own description back a while after the focus
+// has left it, and is made anew if the focus comes back before. Where the
+// focus stays, what is said goes to a live region; but right after Alt and
+// a digit (the choices' keys) Orca 43 takes the key for a switch of
+// browser tab and drops all text a page inserts until the next key: then
+// the focused control's element is made anew and focused, saying it, as
+// if the focus had come.
 // (No destructuring here: emscripten 3.1.6's optimizer of the script mangles it.)
 Module["contolestoMirror"] = (function () {
   "use strict";
@@ -38,6 +37,8 @@ Module["contolestoMirror"] = (function () {
   let awaiting = null; // the id of an element someone else gave the page's focus, till the program answers
   let tabSwitch = false; // the last key was Alt and a digit (a press after it changes nothing for Orca)
   let region = null; // the live region, beside the layer
+  let touching = false; // a finger is on the layer
+  let untouched = null; // what is to be said once it is lifted
   const FOCUSABLE = ["edit", "memo", "radio", "button"];
 
   function describe(entry, text, said) {
@@ -151,6 +152,12 @@ Module["contolestoMirror"] = (function () {
     // (a reader's "activate" focuses, then presses), and be read twice.
     const arriving = document.activeElement !== entry.el || (Boolean(announce) && tabSwitch);
     if (arriving && !mayTakeFocus()) return; // the page's focus is elsewhere: nothing to say through
+    // Not while a finger is down: the touch's element, made anew, would
+    // never see it lifted, nor the program either.
+    if (arriving && touching) {
+      untouched = { announce: announce || (untouched ? untouched.announce : "") };
+      return;
+    }
     if (announce) {
       layer.dataset.said = String(Number(layer.dataset.said || 0) + 1);
       layer.dataset.lastSaid = announce;
@@ -172,13 +179,14 @@ Module["contolestoMirror"] = (function () {
           if (other.said && other.el !== document.activeElement) describe(other, other.node.description || "", false);
       }, 1000);
     } else if (announce) {
-      // One paragraph each; the same text again ends in a no-break space,
-      // which no reader says, or Orca takes it for the same message.
+      // A paragraph in place of the last (a reader reading the page finds
+      // no old news); the same text again ends in a no-break space, which
+      // no reader says, or Orca takes it for the same message.
       const last = region.lastElementChild;
       const p = document.createElement("p");
       p.textContent = last && last.textContent === announce ? announce + "\u00a0" : announce;
       region.appendChild(p);
-      while (region.childElementCount > 10) region.firstElementChild.remove();
+      if (last) last.remove();
     }
     select(entry);
   }
@@ -301,11 +309,17 @@ Module["contolestoMirror"] = (function () {
       layer.addEventListener(type, (event) => { if (event.target === layer) forward(event, new PointerEvent(event.type, event)); });
     for (const type of ["touchstart", "touchmove", "touchend", "touchcancel"]) {
       layer.addEventListener(type, (event) => {
+        touching = event.touches.length > 0;
         forward(event, new TouchEvent(event.type, {
           touches: retouch(event.touches), targetTouches: retouch(event.touches),
           changedTouches: retouch(event.changedTouches), ctrlKey: event.ctrlKey, shiftKey: event.shiftKey,
           altKey: event.altKey, metaKey: event.metaKey, bubbles: true, cancelable: true, composed: true,
         }));
+        if (!touching && untouched) {
+          const later = untouched;
+          untouched = null;
+          follow(later.announce);
+        }
       }, { passive: false });
     }
     layer.addEventListener("wheel", (event) => forward(event, new WheelEvent(event.type, event)), { passive: false });
