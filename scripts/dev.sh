@@ -45,10 +45,11 @@ if [[ $mode == windows ]]; then
 fi
 if [[ $mode == web ]]; then
     # Debian's emscripten and the host's Qt tools (moc, rcc, uic), the fonts
-    # the page embeds, xz for a ready Qt; the test's Chromium, Node with
-    # Debian's WebSocket client (Node 18 has none of its own), OCR, and the
-    # loopback of its network namespace.
-    packages+=(emscripten qt6-base-dev-tools fonts-dejavu-core xz-utils python3
+    # the page embeds and the tool that cuts them (fonttools), the page's
+    # compressors and the icons' drawer, xz for a ready Qt; the test's
+    # Chromium, Node with Debian's WebSocket client (Node 18 has none of its
+    # own), OCR, and the loopback of its network namespace.
+    packages+=(emscripten qt6-base-dev-tools fonts-dejavu-core fonttools brotli gzip librsvg2-bin xz-utils python3
                chromium nodejs node-ws tesseract-ocr iproute2)
 fi
 missing=()

@@ -98,7 +98,7 @@ say "built in $((SECONDS - start)) s"
 say "the page in $site/, ready to copy to a web server"
 rm -rf "$site"
 cmake --install "$build" --prefix "$root/$site" >/dev/null
-(cd "$site" && ls -l index.html Contolesto.js Contolesto.wasm contolesto.png && find licenses -type f | sort)
+(cd "$site" && ls -l $(find . -maxdepth 1 -type f -printf "%f\n" | sort) && find licenses -type f | sort)
 
 say "the page in headless Chromium (screenshots in $build/screenshots/)"
 rm -rf "$build/screenshots"

@@ -1,13 +1,12 @@
 // SPDX-FileCopyrightText: 2026 Contolesto developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the browser tests and the benchmark share: a static server on
-// 127.0.0.1 for the page's folder, Debian's Chromium headless in a fresh
-// profile, and a small client of its DevTools protocol. Nothing is fetched
-// from anywhere.
+// 127.0.0.1 for the page's folder (server.mjs), Debian's Chromium headless
+// in a fresh profile, and a small client of its DevTools protocol. Nothing
+// is fetched from anywhere.
 
 import { spawn } from "node:child_process";
 import fs from "node:fs";
-import http from "node:http";
 import { createRequire } from "node:module";
 import os from "node:os";
 import path from "node:path";
@@ -21,43 +20,8 @@ const webSocketClient = () => globalThis.WebSocket ?? createRequire(import.meta.
 // A loaded machine gets longer waits (as the desktop tests do).
 export const timeScale = Number(process.env.CONTOLESTO_TIME_SCALE || 1);
 
-const types = {
-  ".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8",
-  ".wasm": "application/wasm", ".png": "image/png", ".svg": "image/svg+xml",
-  ".txt": "text/plain; charset=utf-8",
-};
-
-// Serves folder under prefix (a sub-folder, as on a school's site) on port
-// of 127.0.0.1 (0: a free one); every request is recorded.
-export async function serve(folder, prefix = "/", port = 0) {
-  const requests = [];
-  const server = http.createServer((req, res) => {
-    requests.push(req.url);
-    const url = new URL(req.url, "http://x");
-    let file = null;
-    if (url.pathname.startsWith(prefix)) {
-      const rest = decodeURIComponent(url.pathname.slice(prefix.length)) || "index.html";
-      const candidate = path.resolve(folder, rest);
-      if (candidate.startsWith(path.resolve(folder) + path.sep) && fs.existsSync(candidate)
-          && fs.statSync(candidate).isFile())
-        file = candidate;
-    }
-    if (!file) {
-      res.writeHead(404, { "Content-Type": "text/plain" });
-      res.end("not found\n");
-      return;
-    }
-    const body = fs.readFileSync(file);
-    res.writeHead(200, {
-      "Content-Type": types[path.extname(file)] || "application/octet-stream",
-      "Content-Length": body.length, "Cache-Control": "no-store",
-    });
-    res.end(body);
-  });
-  await new Promise((resolve) => server.listen(port, "127.0.0.1", resolve));
-  const origin = `http://127.0.0.1:${server.address().port}`;
-  return { origin, url: origin + prefix, requests, close: () => new Promise((r) => server.close(r)) };
-}
+// The page's server lives in server.mjs.
+export { serve } from "./server.mjs";
 
 // Polls check until it returns something truthy, or fails after seconds
 // (times the scale) with what.
