@@ -10,7 +10,8 @@
 #   2. builds the program for the browser in build-web/ (the link, with
 #      asyncify, takes minutes);
 #   3. lays out the page in build-web/site/, ready to copy to a web server;
-#   4. runs the page in headless Chromium (tests/web/e2e.mjs).
+#   4. runs the page in headless Chromium (tests/web/e2e.mjs), and again
+#      offline, updated and installed (tests/web/offline.mjs).
 # --serve, after that, serves build-web/site/ on 127.0.0.1 until Ctrl+C.
 # CONTOLESTO_QT_CONFIGURE_ONLY=1 stops a Qt build after its configure step.
 set -euo pipefail
@@ -104,6 +105,8 @@ say "the page in headless Chromium (screenshots in $build/screenshots/)"
 rm -rf "$build/screenshots"
 start=$SECONDS
 sh tests/web/contained-node.sh tests/web/e2e.mjs "$site" "$build/screenshots"
+say "the page offline, updated and installable, in headless Chromium"
+sh tests/web/contained-node.sh tests/web/offline.mjs "$site" "$build/site-inputs.json" "$build/screenshots"
 say "browser checks done in $((SECONDS - start)) s"
 say "done: copy $site/ to a web server (see docs/web.md)"
 

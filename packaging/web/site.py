@@ -3,11 +3,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Lays out the page's folder from the program and the page's own files.
 
-usage: site.py INPUTS OUT [--version V] [--wasm FILE]
+usage: site.py INPUTS OUT [--version V] [--wasm FILE] [--fast]
 
 INPUTS is the site-inputs.json the build writes (packaging/web/web.cmake);
 --version and --wasm give another version and program instead of the
-build's (the browser test lays out newer sites over older ones with them).
+build's (the browser test lays out newer sites over older ones with them);
+--fast compresses quickly rather than well.
 
 - The program's files are named by their content's hash
   (Contolesto.<hash>.js, Contolesto.<hash>.wasm), so that no cache between
@@ -59,6 +60,7 @@ def main():
     parser.add_argument("out")
     parser.add_argument("--version")
     parser.add_argument("--wasm")
+    parser.add_argument("--fast", action="store_true")
     args = parser.parse_args()
     inputs = json.loads(pathlib.Path(args.inputs).read_text(encoding="utf-8"))
     version = args.version or inputs["version"]
@@ -114,9 +116,10 @@ def main():
         path = work / name
         # Brotli's largest window that browsers decode (24); gzip without a
         # name or time inside, so that the same input gives the same file.
-        subprocess.run([tools["brotli"], "-q", "11", "-w", "24", "-f", "-o", f"{path}.br", str(path)], check=True)
+        subprocess.run([tools["brotli"], "-q", "4" if args.fast else "11", "-w", "24", "-f", "-o", f"{path}.br", str(path)],
+                       check=True)
         with open(f"{path}.gz", "wb") as gz:
-            subprocess.run([tools["gzip"], "-9", "-n", "-c", str(path)], check=True, stdout=gz)
+            subprocess.run([tools["gzip"], "-1" if args.fast else "-9", "-n", "-c", str(path)], check=True, stdout=gz)
         for suffix in (".br", ".gz"):
             copy = pathlib.Path(f"{path}{suffix}")
             if copy.stat().st_size >= len(data):

@@ -21,7 +21,8 @@ const hashed = /\.[0-9a-f]{16}\.[a-z]+$/;
 // Serves folder under prefix (a sub-folder, as on a school's site) on port
 // of 127.0.0.1 (0: a free one). Every request is recorded with what was
 // sent: { url, encoding, bytes, cut }. Options: compressed (false: the files
-// as they are, as a server that knows nothing of the copies), cut(pathname)
+// as they are, as a server that knows nothing of the copies; else the list
+// of encodings to offer, ["br", "gzip"] if not given), cut(pathname)
 // (a number: the connection is broken after that many bytes of the body).
 // server.folder may be changed to serve another folder from then on;
 // stop() and start() take the server off the network and back, on its port.
@@ -53,8 +54,9 @@ export async function serve(folder, prefix = "/", port = 0, options = {}) {
     if (options.compressed !== false) {
       headers.Vary = "Accept-Encoding";
       const accepted = String(req.headers["accept-encoding"] || "").split(",").map((e) => e.trim().split(";")[0]);
+      const offered = Array.isArray(options.compressed) ? options.compressed : ["br", "gzip"];
       for (const [encoding, suffix] of [["br", ".br"], ["gzip", ".gz"]]) {
-        if (accepted.includes(encoding) && fs.existsSync(file + suffix)) {
+        if (offered.includes(encoding) && accepted.includes(encoding) && fs.existsSync(file + suffix)) {
           sent = file + suffix;
           headers["Content-Encoding"] = record.encoding = encoding;
           break;
