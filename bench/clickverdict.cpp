@@ -26,7 +26,8 @@ const int RegionX = WindowX + 348, RegionY = WindowY + 150, RegionW = 300, Regio
 
 std::vector<unsigned long> Grab()
 {
-    XImage* image = XGetImage(display, DefaultRootWindow(display), RegionX, RegionY, RegionW, RegionH, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, DefaultRootWindow(display), RegionX, RegionY, RegionW, RegionH, AllPlanes,
+                              ZPixmap);
     std::vector<unsigned long> pixels;
     pixels.reserve(RegionW * RegionH);
     for (int y = 0; y < RegionH; ++y)

@@ -22,7 +22,7 @@
 
 import fs from "node:fs";
 import os from "node:os";
-import { decodePng, launch, serve, waitFor } from "../tests/web/browser.mjs";
+import { click, evaluate, launch, pixels, press, screenshot, serve, waitFor } from "../tests/web/browser.mjs";
 
 const [siteDir, otherDir] = process.argv.slice(2, 4);
 const rounds = Number(process.argv[4] || 3);
@@ -32,19 +32,18 @@ for (const site of sites) site.worker = fs.existsSync(`${site.dir}/sw.js`);
 const viewport = { width: 1024, height: 768 };
 const W = 795, H = 599;
 
-const drawnAt = (page) => page.eval("(() => { const m = performance.getEntriesByName('contolesto-disegnato')[0]; " +
+const drawnAt = (page) => evaluate(page, "(() => { const m = performance.getEntriesByName('contolesto-disegnato')[0]; " +
                                     "return m ? m.startTime : 0; })()");
 const sent = (server, from) => server.requests.slice(from).reduce((n, r) => n + r.bytes, 0);
 
 // A visit: navigation to the board drawn (ms), or null if it is not drawn
 // within the limit (the page says why, or nothing).
 async function visit(page, url, limit = 120) {
-  await page.send("Page.navigate", { url: "about:blank" });
-  await waitFor("a blank page", 10, () => page.eval("location.href === 'about:blank'"));
-  await page.send("Page.navigate", { url });
+  await page.goto("about:blank");
   try {
+    await page.goto(url, { waitUntil: "domcontentloaded" });
     await waitFor("the board drawn", limit, async () => (await drawnAt(page)) > 0
-      || (await page.eval("document.documentElement.dataset.stato || ''")) === "errore", 50);
+      || (await evaluate(page, "document.documentElement.dataset.stato || ''")) === "errore", 50);
   } catch {
     return null;
   }
@@ -54,28 +53,19 @@ async function visit(page, url, limit = 120) {
 
 // The page's service worker, once it has installed (false if it failed).
 async function workerSettled(page) {
-  return waitFor("the service worker settled", 60, () => page.eval(
+  return waitFor("the service worker settled", 60, () => evaluate(page, 
     "navigator.serviceWorker.getRegistration().then((r) => r && (r.active && !r.installing && !r.waiting ? 'active' : " +
     "(!r.installing && !r.waiting && !r.active ? 'failed' : '')))"), 100).then((s) => s === "active");
 }
 
-// Chromium's trace of its WebAssembly code cache during fn.
-async function traced(chrome, fn) {
-  const cdp = chrome.browser;
-  const events = [];
-  let done;
-  const finished = new Promise((resolve) => { done = resolve; });
-  cdp.on((event) => {
-    if (event.method === "Tracing.dataCollected") events.push(...event.params.value);
-    if (event.method === "Tracing.tracingComplete") done();
-  });
-  await cdp.send("Tracing.start", { traceConfig: { includedCategories: ["v8.wasm", "disabled-by-default-v8.wasm",
-                                                                "devtools.timeline", "disabled-by-default-devtools.timeline"] },
-                                    transferMode: "ReportEvents" });
+// Chromium's trace of its WebAssembly code cache during fn: whether it
+// took the compiled code from its cache, and whether it wrote it there.
+async function traced(page, fn) {
+  await page.tracing.start({ categories: ["v8.wasm", "disabled-by-default-v8.wasm", "devtools.timeline",
+                                          "disabled-by-default-devtools.timeline"] });
   const result = await fn();
-  await cdp.send("Tracing.end");
-  await Promise.race([finished, new Promise((r) => setTimeout(r, 10000))]);
-  const names = new Set(events.map((e) => e.name));
+  const trace = JSON.parse((await page.tracing.stop()).toString());
+  const names = new Set((trace.traceEvents || trace).map((e) => e.name));
   return { result, cacheHit: names.has("v8.wasm.moduleCacheHit"), cached: names.has("v8.wasm.cachedModule") };
 }
 
@@ -83,12 +73,9 @@ async function firstVisits(site, mbit, rows) {
   const server = await serve(site.dir, "/contolesto/", 0, site.options);
   const chrome = await launch(viewport);
   try {
-    const page = await chrome.browser.page();
-    await page.enable(viewport.width, viewport.height);
-    if (site.options.uncached) await page.send("Network.setCacheDisabled", { cacheDisabled: true });
-    if (mbit)
-      await page.send("Network.emulateNetworkConditions", { offline: false, latency: 20,
-        downloadThroughput: mbit * 1e6 / 8, uploadThroughput: mbit * 1e6 / 8 });
+    const { page } = chrome;
+    if (site.options.uncached) await page.setCacheEnabled(false);
+    if (mbit) await page.emulateNetworkConditions({ latency: 20, download: mbit * 1e6 / 8, upload: mbit * 1e6 / 8 });
     const row = { first: await visit(page, server.url, 300) };
     row.kept = site.worker && row.first !== null && await workerSettled(page).catch(() => false);
     row.bytes = sent(server, 0);
@@ -96,7 +83,7 @@ async function firstVisits(site, mbit, rows) {
       // Later visits, as fast as the loopback: the network emulation off
       // (the service worker's cache is not the network).
       let from = server.requests.length;
-      const second = await traced(chrome, async () => {
+      const second = await traced(page, async () => {
         const t = await visit(page, server.url, 60);
         await new Promise((r) => setTimeout(r, 4000)); // time for the compiled code to be cached
         return t;
@@ -106,7 +93,7 @@ async function firstVisits(site, mbit, rows) {
       row.secondCodeCache = second.cacheHit;
       await server.stop();
       from = server.requests.length;
-      const third = await traced(chrome, () => visit(page, server.url, 30));
+      const third = await traced(page, () => visit(page, server.url, 30));
       row.offline = third.result;
       row.offlineCodeCache = third.cacheHit;
     }
@@ -129,26 +116,25 @@ async function pictures(site) {
   const server = await serve(site.dir, "/contolesto/", 0, site.options);
   const chrome = await launch(viewport);
   try {
-    const page = await chrome.browser.page();
-    await page.enable(viewport.width, viewport.height);
-    await page.send("Page.addScriptToEvaluateOnNewDocument", { source: "Date.now = () => 1767225600000;" });
+    const { page } = chrome;
+    await page.evaluateOnNewDocument("Date.now = () => 1767225600000;");
     if ((await visit(page, server.url)) === null) throw new Error(`${site.name}: no board`);
-    const box = await page.eval("(() => { const r = document.querySelector('#schermo canvas').getBoundingClientRect(); " +
+    const box = await evaluate(page, "(() => { const r = document.querySelector('#schermo canvas').getBoundingClientRect(); " +
                                 "return [r.left, r.top]; })()");
     const clip = { x: box[0], y: box[1], width: W, height: H };
-    const shot = async () => decodePng(await page.screenshot(null, clip));
-    const click = (x, y) => page.click(box[0] + x, box[1] + y);
+    const shot = async () => pixels(await screenshot(page, undefined, clip));
+    const at = (x, y) => click(page, box[0] + x, box[1] + y);
     const settle = () => new Promise((r) => setTimeout(r, 1500));
     await settle();
     const board = await shot();
-    await click(660, 52); // AIUTO
+    await at(660, 52); // AIUTO
     await settle();
     const help = await shot();
-    await click(136, 94); // the first operand's box
-    await page.key("a", 2);
-    for (const c of "abc") await page.key(c);
-    await click(84, 424); // CONTINUA
-    await waitFor("the error box", 30, () => page.eval("document.getElementById('avvisi').dataset.count === '1'"));
+    await at(136, 94); // the first operand's box
+    await press(page, "Control+a");
+    for (const c of "abc") await press(page, c);
+    await at(84, 424); // CONTINUA
+    await waitFor("the error box", 30, () => evaluate(page, "document.getElementById('avvisi').dataset.count === '1'"));
     await settle();
     return { board, help, errorBox: await shot() };
   } finally {

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Accessibility.h"
 
-#include "Guard.h"
 #include "Edit.h"
+#include "Guard.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -142,10 +142,7 @@ public:
     {
         Edit()->setText(Edit()->text().remove(startOffset, endOffset - startOffset));
     }
-    void insertText(int offset, const QString& text) override
-    {
-        Edit()->setText(Edit()->text().insert(offset, text));
-    }
+    void insertText(int offset, const QString& text) override { Edit()->setText(Edit()->text().insert(offset, text)); }
     void replaceText(int startOffset, int endOffset, const QString& text) override
     {
         Edit()->setText(Edit()->text().replace(startOffset, endOffset - startOffset, text));

@@ -39,8 +39,7 @@ String ProgramPath()
 } // namespace
 
 TApplication::TApplication(int& argc, char** argv)
-    : ownedApp_(ToolkitFor(argc, argv)),
-      guard_(std::make_unique<TGuard>(TitleFromExeName(ProgramPath())))
+    : ownedApp_(ToolkitFor(argc, argv)), guard_(std::make_unique<TGuard>(TitleFromExeName(ProgramPath())))
 {
     InstallAccessibility();
     Application = this;

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Edit.h"
 
-#include "Guard.h"
 #include "Form.h"
+#include "Guard.h"
 
 #include <QFocusEvent>
 #include <QFontMetrics>

@@ -53,7 +53,7 @@ std::int64_t RoundExtendedProduct(double value, std::int32_t factor)
     const double fraction = std::frexp(std::fabs(value), &exponent); // [0.5, 1)
     const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
     const std::uint64_t product = mantissa * static_cast<std::uint64_t>(factor); // < 2^64, exact
-    const int shift = 53 - exponent; // |value * factor| = product / 2^shift
+    const int shift = 53 - exponent;                                             // |value * factor| = product / 2^shift
     std::uint64_t whole = 0;
     if (shift <= 0) {
         whole = product << -shift;

@@ -195,7 +195,9 @@ void TForm::FitOuterBounds()
             return;
         const qreal ratio = windowHandle()->devicePixelRatio();
         const QSize frame = (QSizeF(window.right - window.left - client.right,
-                                    window.bottom - window.top - client.bottom) / ratio).toSize();
+                                    window.bottom - window.top - client.bottom)
+                             / ratio)
+                                .toSize();
         outerFitted_ = true;
         KeepOuterSize(frame);
         // Qt places its frame geometry, which starts inside the window's

@@ -120,8 +120,7 @@ void TGuard::ShowException(const String& message)
 {
     QPointer<QWidget> previouslyActive = QApplication::activeWindow();
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_),
-                    QString::fromStdString(MessageWithFullStop(message)), QMessageBox::Ok,
-                    previouslyActive.data());
+                    QString::fromStdString(MessageWithFullStop(message)), QMessageBox::Ok, previouslyActive.data());
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.setTextFormat(Qt::PlainText);
 #ifdef Q_OS_WASM

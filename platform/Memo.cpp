@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Memo.h"
 
-#include "Guard.h"
 #include "Form.h"
+#include "Guard.h"
 
 TMemo::TMemo(TForm* owner, const char* name) : QPlainTextEdit(owner->ClientArea())
 {

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RadioButton.h"
 
-#include "Guard.h"
 #include "Form.h"
+#include "Guard.h"
 
 #include <QKeyEvent>
 #include <QShortcut>

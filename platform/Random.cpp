@@ -17,8 +17,7 @@ public:
     void SeedFromClock() override
     {
         const auto now = std::chrono::system_clock::now().time_since_epoch();
-        engine_.seed(static_cast<std::uint64_t>(
-            std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+        engine_.seed(static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
     }
 
 private:

@@ -31,7 +31,7 @@ if [[ $mode == test ]]; then
                dbus-daemon at-spi2-core python3-pyatspi orca weston qt6-wayland)
     # Fuzzing, the benchmarks, the package and its checkers.
     packages+=(clang libclang-rt-14-dev libbenchmark-dev libx11-dev libxtst-dev valgrind
-               dpkg-dev file binutils desktop-file-utils appstream lintian reuse)
+               dpkg-dev file binutils desktop-file-utils appstream lintian reuse clang-format)
 fi
 if [[ $mode == windows ]]; then
     # The cross compilers, the host's Qt tools (moc, rcc, uic), the
@@ -46,11 +46,14 @@ fi
 if [[ $mode == web ]]; then
     # Debian's emscripten and the host's Qt tools (moc, rcc, uic), the fonts
     # the page embeds and the tool that cuts them (fonttools), the page's
-    # compressors and the icons' drawer, xz for a ready Qt; the test's
-    # Chromium, Node with Debian's WebSocket client (Node 18 has none of its
-    # own), OCR, and the loopback of its network namespace.
+    # compressors and the icons' drawer, xz for a ready Qt; the tests'
+    # Chromium, Node, OCR, and the loopback of their network namespace.
     packages+=(emscripten qt6-base-dev-tools fonts-dejavu-core fonttools brotli gzip librsvg2-bin xz-utils python3
-               chromium nodejs node-ws tesseract-ocr iproute2)
+               chromium nodejs tesseract-ocr iproute2)
+    # And npm, for the tests' pinned packages: Debian's nodejs has it apart,
+    # other builds of Node (nodesource's) bring their own, which Debian's npm
+    # would conflict with.
+    command -v npm >/dev/null || packages+=(npm)
 fi
 missing=()
 for p in "${packages[@]}"; do

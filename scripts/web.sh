@@ -10,8 +10,10 @@
 #   2. builds the program for the browser in build-web/ (the link, with
 #      asyncify, takes minutes);
 #   3. lays out the page in build-web/site/, ready to copy to a web server;
-#   4. runs the page in headless Chromium (tests/web/e2e.mjs), and again
-#      offline, updated and installed (tests/web/offline.mjs).
+#   4. runs the page's tests in headless Chromium under ctest (each with a
+#      time limit; packaging/web/web.cmake): the page, and the page offline,
+#      updated and installed, driven by the pinned npm packages of
+#      tests/web/package.json, installed first.
 # --serve, after that, serves build-web/site/ on 127.0.0.1 until Ctrl+C.
 # CONTOLESTO_QT_CONFIGURE_ONLY=1 stops a Qt build after its configure step.
 set -euo pipefail
@@ -90,7 +92,7 @@ build_qt() {
 find_qt CONTOLESTO_QT_WASM "Qt for WebAssembly"
 say "building for the browser in $build/ (the link, with asyncify over all of Qt, takes a minute or more)"
 "$qt/bin/qt-cmake" -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCONTOLESTO_WERROR=ON \
-    -DCONTOLESTO_TESTS=OFF -DCONTOLESTO_BENCH=OFF \
+    -DCONTOLESTO_TESTS=ON -DCONTOLESTO_BENCH=OFF \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$emscripten_toolchain"
 start=$SECONDS
 cmake --build "$build" --parallel "$jobs"
@@ -101,13 +103,22 @@ rm -rf "$site"
 cmake --install "$build" --prefix "$root/$site" >/dev/null
 (cd "$site" && ls -l $(find . -maxdepth 1 -type f -printf "%f\n" | sort) && find licenses -type f | sort)
 
-say "the page in headless Chromium (screenshots in $build/screenshots/)"
+# The tests' client, pinned, from the npm registry; installed again only
+# when the lock changes. No install script runs: none fetches a browser.
+web_tests=tests/web
+if ! cmp -s "$web_tests/package-lock.json" "$web_tests/node_modules/.contolesto-lock" 2>/dev/null; then
+    say "the browser tests' npm packages ($web_tests/package-lock.json)"
+    (cd "$web_tests" && timeout 600 npm ci --ignore-scripts --no-audit --no-fund) || die "npm ci failed in $web_tests"
+    cp "$web_tests/package-lock.json" "$web_tests/node_modules/.contolesto-lock"
+fi
+
+say "the page's tests in headless Chromium (screenshots in $build/screenshots/)"
 rm -rf "$build/screenshots"
 start=$SECONDS
-sh tests/web/contained-node.sh tests/web/e2e.mjs "$site" "$build/screenshots"
-say "the page offline, updated and installable, in headless Chromium"
-sh tests/web/contained-node.sh tests/web/offline.mjs "$site" "$build/site-inputs.json" "$build/screenshots"
-say "browser checks done in $((SECONDS - start)) s"
+status=0
+(cd "$build" && ctest --output-on-failure --no-tests=error) || status=$?
+say "browser tests done in $((SECONDS - start)) s"
+((status == 0)) || exit "$status"
 say "done: copy $site/ to a web server (see docs/web.md)"
 
 if ((serve)); then

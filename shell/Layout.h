@@ -29,6 +29,8 @@ inline constexpr TFont WindowFont{19};
 namespace LayoutKinds {
 using enum TControlKind;
 using enum TColor;
+// A table, aligned by column.
+// clang-format off
 inline constexpr TControlPlace WindowLayout[] = {
     // control             kind         left  top  width height  font
     {"Label2",             Label,        200,  16, 233,  29, {24, false, clRed}},
@@ -49,6 +51,7 @@ inline constexpr TControlPlace WindowLayout[] = {
     {"BitBtn1",            GlyphButton,  560,  40, 201,  25, {13}},
     {"MemoHelp",           Memo,         344, 144, 417, 233, WindowFont},
 };
+// clang-format on
 } // namespace LayoutKinds
 using LayoutKinds::WindowLayout;
 

@@ -57,10 +57,22 @@ void TfmContolesto::Scegli(int n)
     MeRisultato->SetText(Quiz.Giudica(n, Scelte[n - 1]->Caption(), EdOperatore->Text()));
 }
 
-void TfmContolesto::RadioButton1Click(TObject* /*Sender*/) { Scegli(1); }
-void TfmContolesto::RadioButton2Click(TObject* /*Sender*/) { Scegli(2); }
-void TfmContolesto::RadioButton3Click(TObject* /*Sender*/) { Scegli(3); }
-void TfmContolesto::RadioButton4Click(TObject* /*Sender*/) { Scegli(4); }
+void TfmContolesto::RadioButton1Click(TObject* /*Sender*/)
+{
+    Scegli(1);
+}
+void TfmContolesto::RadioButton2Click(TObject* /*Sender*/)
+{
+    Scegli(2);
+}
+void TfmContolesto::RadioButton3Click(TObject* /*Sender*/)
+{
+    Scegli(3);
+}
+void TfmContolesto::RadioButton4Click(TObject* /*Sender*/)
+{
+    Scegli(4);
+}
 
 void TfmContolesto::Button2Click(TObject* /*Sender*/)
 {

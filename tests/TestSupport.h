@@ -5,17 +5,17 @@
 // application object with its error boxes recorded.
 
 #include "QuizSupport.h"
-#include "shell/Ucontolesto.h"
 #include "platform/Application.h"
 #include "platform/Random.h"
+#include "shell/Ucontolesto.h"
 
 #include <QFile>
 #include <QMap>
 #include <QMessageBox>
 #include <QRect>
+#include <QString>
 #include <QStringList>
 #include <QTest>
-#include <QString>
 #include <deque>
 #include <memory>
 #include <stdexcept>
@@ -179,10 +179,9 @@ public:
             if (static_cast<int>(boxes.size()) >= atMost)
                 qFatal("error boxes keep coming, the last: %s", qPrintable(box.text()));
             const bool mainShown = Application->MainForm() && Application->MainForm()->isVisible();
-            boxes.push_back({box.windowTitle(), box.text(), box.icon(),
-                             static_cast<int>(box.buttons().size()),
-                             box.button(QMessageBox::Ok) != nullptr,
-                             box.windowModality() == Qt::ApplicationModal, mainShown});
+            boxes.push_back({box.windowTitle(), box.text(), box.icon(), static_cast<int>(box.buttons().size()),
+                             box.button(QMessageBox::Ok) != nullptr, box.windowModality() == Qt::ApplicationModal,
+                             mainShown});
             if (auto* ok = box.button(QMessageBox::Ok))
                 ok->click();
         };

@@ -40,25 +40,24 @@ void TestAccessibility::names_data()
     QTest::newRow("title") << "Label2" << QAccessible::StaticText << "CONTOLESTO" << QString();
     QTest::newRow("hint") << "Label3" << QAccessible::StaticText << "Risoluzione consigliata: 1024*768" << QString();
     QTest::newRow("first operand") << "EdprimoOperando" << QAccessible::EditableText << "Primo operando"
-        << QStringLiteral("Il primo numero del problema");
+                                   << QStringLiteral("Il primo numero del problema");
     QTest::newRow("operator") << "EdOperatore" << QAccessible::EditableText << "Operatore"
-        << QStringLiteral("L'operazione: + - * oppure /");
+                              << QStringLiteral("L'operazione: + - * oppure /");
     QTest::newRow("second operand") << "EdSecondoOperando" << QAccessible::EditableText << "Secondo operando"
-        << QStringLiteral("Il secondo numero del problema");
+                                    << QStringLiteral("Il secondo numero del problema");
     QTest::newRow("verdict") << "MeRisultato" << QAccessible::EditableText << "Esito"
-        << QStringLiteral("Dice se la risposta scelta \u00e8 esatta");
+                             << QStringLiteral("Dice se la risposta scelta \u00e8 esatta");
     QTest::newRow("score") << "EdPunteggio" << QAccessible::EditableText << "Punteggio"
-        << QStringLiteral("La percentuale di risposte esatte");
+                           << QStringLiteral("La percentuale di risposte esatte");
     QTest::newRow("help") << "MemoHelp" << QAccessible::EditableText << "Aiuto"
-        << QStringLiteral("Come si usa il programma");
+                          << QStringLiteral("Come si usa il programma");
     QTest::newRow("CONTINUA") << "BtRestart" << QAccessible::Button << "CONTINUA"
-        << QStringLiteral("Propone un nuovo problema");
+                              << QStringLiteral("Propone un nuovo problema");
     QTest::newRow("PUNTEGGIO") << "Button2" << QAccessible::Button << "PUNTEGGIO"
-        << QStringLiteral("Mostra la percentuale di risposte esatte");
-    QTest::newRow("ESCI") << "Button1" << QAccessible::Button << "ESCI"
-        << QStringLiteral("Chiude il programma");
+                               << QStringLiteral("Mostra la percentuale di risposte esatte");
+    QTest::newRow("ESCI") << "Button1" << QAccessible::Button << "ESCI" << QStringLiteral("Chiude il programma");
     QTest::newRow("AIUTO, no padding") << "BitBtn1" << QAccessible::Button << "AIUTO"
-        << QStringLiteral("Mostra l'aiuto");
+                                       << QStringLiteral("Mostra l'aiuto");
     QTest::newRow("frame") << "RadioGroup1" << QAccessible::Border << "Risposte" << QString();
 }
 

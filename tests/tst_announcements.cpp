@@ -155,18 +155,17 @@ void TestAnnouncements::verdicts_data()
     QTest::newRow("Alt+digit, wrong") << Sum(3) << How::AltDigit << 1 << QStringList{wrongSum};
     QTest::newRow("press, right on 1, leading blanks dropped") << Sum(1) << How::Press << 1 << QStringList{"ESATTO!"};
     QTest::newRow("press, wrong") << Sum(1) << How::Press << 4 << QStringList{wrongSum};
-    QTest::newRow("arrow and Space, wrong after right") << Sum(2) << How::ArrowAndSpace << 3
-                                                          << QStringList{"ESATTO!", wrongSum};
-    QTest::newRow("arrow and Space, right after wrong") << Sum(1) << How::ArrowAndSpace << 1
-                                                          << QStringList{wrongSum, "ESATTO!"};
-    QTest::newRow("division, right on 2, remainder once") << Division(2) << How::AltDigit << 2
-                                                            << QStringList{"ESATTO! RESTO=2"};
+    QTest::newRow("arrow and Space, wrong after right")
+        << Sum(2) << How::ArrowAndSpace << 3 << QStringList{"ESATTO!", wrongSum};
+    QTest::newRow("arrow and Space, right after wrong")
+        << Sum(1) << How::ArrowAndSpace << 1 << QStringList{wrongSum, "ESATTO!"};
+    QTest::newRow("division, right on 2, remainder once")
+        << Division(2) << How::AltDigit << 2 << QStringList{"ESATTO! RESTO=2"};
     QTest::newRow("division, right on 4") << Division(4) << How::Press << 4 << QStringList{"ESATTO! Resto=2"};
-    QTest::newRow("division, right on 1, no remainder") << Division(1) << How::AltDigit << 1
-                                                          << QStringList{"ESATTO!"};
+    QTest::newRow("division, right on 1, no remainder") << Division(1) << How::AltDigit << 1 << QStringList{"ESATTO!"};
     QTest::newRow("division, wrong") << Division(2) << How::Press << 3 << QStringList{wrongDivision};
-    QTest::newRow("division, arrow and Space") << Division(4) << How::ArrowAndSpace << 4
-                                                 << QStringList{wrongDivision, "ESATTO! Resto=2"};
+    QTest::newRow("division, arrow and Space")
+        << Division(4) << How::ArrowAndSpace << 4 << QStringList{wrongDivision, "ESATTO! Resto=2"};
 }
 
 void TestAnnouncements::verdicts()
@@ -211,11 +210,13 @@ void TestAnnouncements::f2SaysTheProblemAndTheChoices_data()
 {
     QTest::addColumn<QString>("op");
     QTest::addColumn<QString>("problem");
+    // clang-format off
     QTest::newRow("+") << "+" << QString::fromUtf8("Quanto fa 47 pi\u00f9 5?");
     QTest::newRow("-") << "-" << "Quanto fa 47 meno 5?";
     QTest::newRow("*") << "*" << "Quanto fa 47 per 5?";
     QTest::newRow("/") << "/" << "Quanto fa 47 diviso 5?";
     QTest::newRow("typed by the user") << ":" << "Quanto fa 47 : 5?";
+    // clang-format on
 }
 
 void TestAnnouncements::f2SaysTheProblemAndTheChoices()
@@ -229,8 +230,7 @@ void TestAnnouncements::f2SaysTheProblemAndTheChoices()
     heard.said.clear();
     f->EdOperatore->SetText(op.toStdString());
     QTest::keyClick(f->EdprimoOperando, Qt::Key_F2);
-    QCOMPARE(heard.said,
-             QStringList{problem + " Risposta 1: 14. Risposta 2: 9. Risposta 3: 19. Risposta 4: 24."});
+    QCOMPARE(heard.said, QStringList{problem + " Risposta 1: 14. Risposta 2: 9. Risposta 3: 19. Risposta 4: 24."});
     // Nothing moved or changed: the focus, the selection, the board.
     QCOMPARE(QApplication::focusWidget(), f->EdprimoOperando);
     QCOMPARE(f->EdprimoOperando->selectedText(), QStringLiteral("47"));
@@ -339,7 +339,16 @@ void TestAnnouncements::editTextIsOneRun()
 // own line edit beside it: apart from the runs above, the box answers as a
 // line edit does.
 enum class TextOp {
-    SetSelection, AddSelection, RemoveSelection, SetCursor, ScrollTo, Replace, Insert, Delete, SetValue, SetName
+    SetSelection,
+    AddSelection,
+    RemoveSelection,
+    SetCursor,
+    ScrollTo,
+    Replace,
+    Insert,
+    Delete,
+    SetValue,
+    SetName
 };
 
 void TestAnnouncements::editAnswersAsALineEdit_data()
@@ -386,9 +395,12 @@ void TestAnnouncements::editAnswersAsALineEdit()
         }
         t->selection(1, &start, &end);
         s << QStringLiteral("second %1..%2").arg(start).arg(end);
-        s << t->textAtOffset(-2, QAccessible::CharBoundary, &start, &end) + QStringLiteral(" %1..%2").arg(start).arg(end);
-        s << t->textBeforeOffset(-2, QAccessible::WordBoundary, &start, &end) + QStringLiteral(" %1..%2").arg(start).arg(end);
-        s << t->textAfterOffset(-2, QAccessible::WordBoundary, &start, &end) + QStringLiteral(" %1..%2").arg(start).arg(end);
+        s << t->textAtOffset(-2, QAccessible::CharBoundary, &start, &end)
+                + QStringLiteral(" %1..%2").arg(start).arg(end);
+        s << t->textBeforeOffset(-2, QAccessible::WordBoundary, &start, &end)
+                + QStringLiteral(" %1..%2").arg(start).arg(end);
+        s << t->textAfterOffset(-2, QAccessible::WordBoundary, &start, &end)
+                + QStringLiteral(" %1..%2").arg(start).arg(end);
         return s;
     };
     QStringList after[2];

@@ -223,6 +223,7 @@ void TestCommands::badOperand_data()
     QTest::addColumn<Action>("leave");
     QTest::addColumn<QString>("target");
 
+    // clang-format off
     QTest::newRow("letters, Tab") << "EdprimoOperando" << "abc" << Action::Tab << "";
     QTest::newRow("letters, Shift+Tab") << "EdprimoOperando" << "abc" << Action::Backtab << "";
     QTest::newRow("letters, press CONTINUA") << "EdprimoOperando" << "abc" << Action::Press << "BtRestart";
@@ -235,6 +236,7 @@ void TestCommands::badOperand_data()
     QTest::newRow("empty, press PUNTEGGIO") << "EdSecondoOperando" << "" << Action::Press << "Button2";
     QTest::newRow("trailing blank, press AIUTO") << "EdSecondoOperando" << "5 " << Action::Press << "BitBtn1";
     QTest::newRow("markup, into the first operand") << "EdSecondoOperando" << "<b>" << Action::Press << "EdprimoOperando";
+    // clang-format on
 }
 
 void TestCommands::badOperand()
@@ -319,7 +321,8 @@ void TestCommands::contextMenuIsNoExit()
     f->EdprimoOperando->SetText("abc");
     f->MemoHelp->SetVisible(true);
     FocusOutReasons focusOuts(f->EdprimoOperando);
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(10, 10), f->EdprimoOperando->mapToGlobal(QPoint(10, 10)));
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(10, 10),
+                                f->EdprimoOperando->mapToGlobal(QPoint(10, 10)));
     QApplication::sendEvent(f->EdprimoOperando, &menuEvent);
     QTRY_VERIFY(QApplication::activePopupWidget());
     QTRY_COMPARE(focusOuts.reasons, QList<Qt::FocusReason>{Qt::PopupFocusReason}); // the box was told it lost the focus

@@ -127,7 +127,9 @@ void TestControls::frameIsDrawnAroundItsColour()
     const int w = image.width(), h = image.height();
     QCOMPARE(image.pixelColor(w / 2, h / 2), white);
     // An etched line on every side: within two pixels of each edge.
-    auto lined = [&](QPoint outer, QPoint inner) { return image.pixelColor(outer) != white || image.pixelColor(inner) != white; };
+    auto lined = [&](QPoint outer, QPoint inner) {
+        return image.pixelColor(outer) != white || image.pixelColor(inner) != white;
+    };
     QVERIFY(lined({0, h / 2}, {1, h / 2}));
     QVERIFY(lined({w / 2, 0}, {w / 2, 1}));
     QVERIFY(lined({w - 1, h / 2}, {w - 2, h / 2}));
@@ -152,11 +154,11 @@ void TestControls::textTakesTheFontsColour()
     QFETCH(QString, kind);
     QFETCH(QPalette::ColorRole, role);
     Bare b;
-    QWidget* control = kind == "label"    ? static_cast<QWidget*>(b.Add<TLabel>("c", 0, 0))
-                       : kind == "choice" ? static_cast<QWidget*>(b.Add<TRadioButton>("c", 0, 0))
-                       : kind == "box"    ? static_cast<QWidget*>(b.Add<TEdit>("c", 0, 0))
-                       : kind == "panel"  ? static_cast<QWidget*>(b.Add<TMemo>("c", 0, 0))
-                                          : static_cast<QWidget*>(b.Add<TButton>("c", 0, 0));
+    QWidget* control = kind == "label" ? static_cast<QWidget*>(b.Add<TLabel>("c", 0, 0))
+        : kind == "choice"             ? static_cast<QWidget*>(b.Add<TRadioButton>("c", 0, 0))
+        : kind == "box"                ? static_cast<QWidget*>(b.Add<TEdit>("c", 0, 0))
+        : kind == "panel"              ? static_cast<QWidget*>(b.Add<TMemo>("c", 0, 0))
+                                       : static_cast<QWidget*>(b.Add<TButton>("c", 0, 0));
     ApplyFont(control, TFont{24, false, TColor::clRed});
     QCOMPARE(control->palette().color(QPalette::Active, role), QColor(255, 0, 0));
     QCOMPARE(control->palette().color(QPalette::Inactive, role), QColor(255, 0, 0));

@@ -222,6 +222,7 @@ void TestConversions::fullStop_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
+    // clang-format off
     QTest::newRow("letter") << "'abc' is not a valid integer value" << "'abc' is not a valid integer value.";
     QTest::newRow("digit") << "code 7" << "code 7.";
     QTest::newRow("full stop") << "done." << "done.";
@@ -230,6 +231,7 @@ void TestConversions::fullStop_data()
     QTest::newRow("quote") << "'x'" << "'x'";
     QTest::newRow("slash") << "a/" << "a/.";
     QTest::newRow("empty") << "" << "";
+    // clang-format on
 }
 
 void TestConversions::fullStop()
@@ -243,10 +245,12 @@ void TestConversions::title_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
+    // clang-format off
     QTest::newRow("linux") << "/usr/bin/contolesto" << "contolesto";
     QTest::newRow("windows") << "C:\\Programmi\\CONTOLESTO.EXE" << "Contolesto";
     QTest::newRow("first dot") << "/opt/My.Prog.exe" << "My";
     QTest::newRow("mixed") << "/x/cOnToLeStO" << "contolesto";
+    // clang-format on
 }
 
 void TestConversions::title()

@@ -59,9 +59,9 @@ void TestFit::longestTextsFit()
     for (const char* op : {"+", "-", "*", "/"})
         QVERIFY2(LineFits(f->EdOperatore, op), op);
     // Verdicts, with and without the remainder line, and the score.
-    for (const String& verdict : {"ERRATO!" + S + "RISPOSTA ESATTA=99" + S + "RESTO=98",
-                                  "ERRATO!" + S + "RISPOSTA ESATTA=9801", "ERRATO!" + S + "RISPOSTA ESATTA=-99",
-                                  "ESATTO!" + S + "Resto=98", String("    ESATTO!")})
+    for (const String& verdict :
+         {"ERRATO!" + S + "RISPOSTA ESATTA=99" + S + "RESTO=98", "ERRATO!" + S + "RISPOSTA ESATTA=9801",
+          "ERRATO!" + S + "RISPOSTA ESATTA=-99", "ESATTO!" + S + "Resto=98", String("    ESATTO!")})
         QVERIFY2(MemoFits(f->MeRisultato, verdict), verdict.c_str());
     QVERIFY(LineFits(f->EdPunteggio, "PUNTEGGIO=100%"));
     // The eight help lines, wrapped.
@@ -70,7 +70,8 @@ void TestFit::longestTextsFit()
     for (QPushButton* b : {static_cast<QPushButton*>(f->BtRestart), static_cast<QPushButton*>(f->Button2),
                            static_cast<QPushButton*>(f->Button1), static_cast<QPushButton*>(f->BitBtn1)})
         QVERIFY2(b->fontMetrics().horizontalAdvance(b->text()) + (b->icon().isNull() ? 0 : b->iconSize().width() + 4)
-                         + 4 <= b->width(),
+                         + 4
+                     <= b->width(),
                  qPrintable(b->text()));
     // A label takes the size of its caption; the caption must then still lie
     // inside the window's client area, not run past its edge.

@@ -54,8 +54,10 @@ void TestFocus::tabWalk_data()
     const QStringList before{"EdOperatore", "EdSecondoOperando"};
     const QStringList after{"MeRisultato", "BtRestart", "Button2", "EdPunteggio", "Button1", "BitBtn1"};
     QTest::newRow("no choice") << 0 << false << before + after + QStringList{"EdprimoOperando"};
-    QTest::newRow("choice 1") << 1 << false << before + QStringList{"RadioButton1"} + after + QStringList{"EdprimoOperando"};
-    QTest::newRow("choice 4") << 4 << false << before + QStringList{"RadioButton4"} + after + QStringList{"EdprimoOperando"};
+    QTest::newRow("choice 1") << 1 << false
+                              << before + QStringList{"RadioButton1"} + after + QStringList{"EdprimoOperando"};
+    QTest::newRow("choice 4") << 4 << false
+                              << before + QStringList{"RadioButton4"} + after + QStringList{"EdprimoOperando"};
     QTest::newRow("help shown") << 0 << true << before + after + QStringList{"MemoHelp", "EdprimoOperando"};
     QTest::newRow("choice 2, help shown")
         << 2 << true << before + QStringList{"RadioButton2"} + after + QStringList{"MemoHelp", "EdprimoOperando"};
@@ -109,6 +111,7 @@ void TestFocus::arrows_data()
     QTest::addColumn<bool>("help");
     QTest::addColumn<QString>("previous"); // Left and Up
     QTest::addColumn<QString>("next");     // Right and Down
+    // clang-format off
     QTest::newRow("choice 1") << "RadioButton1" << false << "RadioGroup1" << "RadioButton2";
     QTest::newRow("choice 2") << "RadioButton2" << false << "RadioButton1" << "RadioButton3";
     QTest::newRow("choice 4") << "RadioButton4" << false << "RadioButton3" << "MeRisultato";
@@ -117,6 +120,7 @@ void TestFocus::arrows_data()
     QTest::newRow("ESCI") << "Button1" << false << "EdPunteggio" << "BitBtn1";
     QTest::newRow("AIUTO wraps") << "BitBtn1" << false << "Button1" << "EdprimoOperando";
     QTest::newRow("AIUTO, help shown") << "BitBtn1" << true << "Button1" << "MemoHelp";
+    // clang-format on
 }
 
 void TestFocus::arrows()
@@ -160,10 +164,14 @@ void TestFocus::modifiedArrowsOnAChoice_data()
         {"keypad", Qt::KeypadModifier}};
     for (const auto& [name, mods] : modifiers) {
         const int m = static_cast<int>(mods.toInt());
-        QTest::addRow("%s, choice 1, none selected", name) << 1 << 0 << m << "RadioGroup1" << "RadioButton2";
-        QTest::addRow("%s, selected choice 2", name) << 2 << 2 << m << "RadioButton1" << "RadioButton3";
-        QTest::addRow("%s, choice 3, choice 2 selected", name) << 3 << 2 << m << "RadioButton2" << "RadioButton4";
-        QTest::addRow("%s, choice 4, choice 1 selected", name) << 4 << 1 << m << "RadioButton3" << "MeRisultato";
+        QTest::addRow("%s, choice 1, none selected", name) << 1 << 0 << m << "RadioGroup1"
+                                                           << "RadioButton2";
+        QTest::addRow("%s, selected choice 2", name) << 2 << 2 << m << "RadioButton1"
+                                                     << "RadioButton3";
+        QTest::addRow("%s, choice 3, choice 2 selected", name) << 3 << 2 << m << "RadioButton2"
+                                                               << "RadioButton4";
+        QTest::addRow("%s, choice 4, choice 1 selected", name) << 4 << 1 << m << "RadioButton3"
+                                                               << "MeRisultato";
     }
 }
 
@@ -296,9 +304,9 @@ void TestFocus::continueEndsTheChoicesTabStop()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         stops << FocusName();
     }
-    QCOMPARE(stops, (QStringList{"EdOperatore", "EdSecondoOperando", "MeRisultato", "BtRestart", "Button2",
-                                 "EdPunteggio", "Button1", "BitBtn1", "EdprimoOperando", "EdOperatore",
-                                 "EdSecondoOperando", "MeRisultato"}));
+    QCOMPARE(stops,
+             (QStringList{"EdOperatore", "EdSecondoOperando", "MeRisultato", "BtRestart", "Button2", "EdPunteggio",
+                          "Button1", "BitBtn1", "EdprimoOperando", "EdOperatore", "EdSecondoOperando", "MeRisultato"}));
 }
 
 void TestFocus::aBoxLeftShowsNoSelection()

@@ -192,9 +192,9 @@ QWidget* Monkey::RandomControl()
 {
     TfmContolesto* f = form_.get();
     // Every control but "ESCI", the frame and the labels included.
-    QWidget* controls[] = {f->Label2,       f->Label3,       f->EdprimoOperando, f->EdOperatore, f->EdSecondoOperando,
-                           f->RadioGroup1,  f->RadioButton1, f->RadioButton2,    f->RadioButton3, f->RadioButton4,
-                           f->MeRisultato,  f->BtRestart,    f->Button2,         f->EdPunteggio, f->BitBtn1,
+    QWidget* controls[] = {f->Label2,      f->Label3,       f->EdprimoOperando, f->EdOperatore,  f->EdSecondoOperando,
+                           f->RadioGroup1, f->RadioButton1, f->RadioButton2,    f->RadioButton3, f->RadioButton4,
+                           f->MeRisultato, f->BtRestart,    f->Button2,         f->EdPunteggio,  f->BitBtn1,
                            f->MemoHelp};
     QWidget* w = controls[std::uniform_int_distribution<int>(0, 15)(gen_)];
     return w->isVisible() ? w : f->RadioGroup1;
@@ -235,7 +235,9 @@ void Monkey::Act()
         QWidget* box = boxes[std::uniform_int_distribution<int>(0, 5)(gen_)];
         if (!box->isVisible())
             box = f->EdSecondoOperando;
-        QWidget* target = box == f->MeRisultato || box == f->MemoHelp ? static_cast<QAbstractScrollArea*>(box)->viewport() : box;
+        QWidget* target = box == f->MeRisultato || box == f->MemoHelp
+            ? static_cast<QAbstractScrollArea*>(box)->viewport()
+            : box;
         QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(4, 4));
         if (QApplication::focusWidget() == box) {
             if (std::uniform_int_distribution<int>(0, 1)(gen_))
@@ -264,9 +266,9 @@ void Monkey::Act()
             {Qt::Key_Down, Qt::ShiftModifier},
             {Qt::Key_Up, Qt::ControlModifier},
             {Qt::Key_Right, Qt::AltModifier},
-            {Qt::Key_Left, Qt::ShiftModifier}};
-        const auto& [key, modifiers] =
-            keys[std::uniform_int_distribution<int>(0, int(std::size(keys)) - 1)(gen_)];
+            {Qt::Key_Left, Qt::ShiftModifier},
+        };
+        const auto& [key, modifiers] = keys[std::uniform_int_distribution<int>(0, int(std::size(keys)) - 1)(gen_)];
         // Enter or Space on "ESCI" would end the run.
         if (focus == f->Button1 && (key == Qt::Key_Return || key == Qt::Key_Space))
             return;
@@ -291,9 +293,12 @@ void Monkey::Act()
 QStringList Monkey::Screen()
 {
     TfmContolesto* f = form_.get();
-    QStringList s{QString::fromStdString(f->EdprimoOperando->Text()), QString::fromStdString(f->EdOperatore->Text()),
-                  QString::fromStdString(f->EdSecondoOperando->Text()), QString::fromStdString(f->MeRisultato->Text()),
-                  QString::fromStdString(f->EdPunteggio->Text()), f->MemoHelp->Visible() ? "help" : "no help",
+    QStringList s{QString::fromStdString(f->EdprimoOperando->Text()),
+                  QString::fromStdString(f->EdOperatore->Text()),
+                  QString::fromStdString(f->EdSecondoOperando->Text()),
+                  QString::fromStdString(f->MeRisultato->Text()),
+                  QString::fromStdString(f->EdPunteggio->Text()),
+                  f->MemoHelp->Visible() ? "help" : "no help",
                   QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "no focus"};
     for (TRadioButton* c : {f->RadioButton1, f->RadioButton2, f->RadioButton3, f->RadioButton4})
         s << QString::fromStdString(c->Caption()) + (c->Checked() ? "*" : "");
@@ -376,18 +381,15 @@ long Actions()
 class TestMonkey : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        TestApplication();
-    }
+    void initTestCase() { TestApplication(); }
     void cleanupTestCase() { DropTestApplication(); }
     void fixedSeed() { Monkey(20261216u, Actions()).Run(); }
     void timeSeed()
     {
         const QByteArray given = qgetenv("CONTOLESTO_MONKEY_SEED");
         const auto seed = given.isEmpty()
-                              ? static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count())
-                              : static_cast<unsigned>(given.toULong());
+            ? static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count())
+            : static_cast<unsigned>(given.toULong());
         qInfo("time-based seed %u (replay with CONTOLESTO_MONKEY_SEED=%u)", seed, seed);
         Monkey(seed, Actions()).Run();
     }

@@ -108,24 +108,24 @@ void TestQuiz::edgeProblems_data()
     QTest::addColumn<int>("risultato");
     QTest::addColumn<int>("resto");
 
-    QTest::newRow("12 + 30, right one third") << std::vector<int>{12, 30, 0, 2, 4, 0, 19} << "12 + 30"
-                                              << QStringList{"47", "43", "42", "62"} << 42 << 0;
+    QTest::newRow("12 + 30, right one third")
+        << std::vector<int>{12, 30, 0, 2, 4, 0, 19} << "12 + 30" << QStringList{"47", "43", "42", "62"} << 42 << 0;
     QTest::newRow("3 - 50 is negative") << std::vector<int>{3, 50, 1, 0, 0, 5, 19} << "3 - 50"
                                         << QStringList{"-47", "-46", "-41", "-27"} << -47 << 0;
     QTest::newRow("99 * 99, four digits") << std::vector<int>{99, 99, 2, 0, 19, 18, 17} << "99 * 99"
                                           << QStringList{"9801", "9821", "9820", "9819"} << 9801 << 0;
-    QTest::newRow("7 / 20 has quotient 0") << std::vector<int>{7, 20, 3, 2, 0, 1, 2} << "7 / 20"
-                                           << QStringList{"1", "2", "0", "3"} << 0 << 7;
-    QTest::newRow("47 / 5") << std::vector<int>{47, 5, 3, 1, 4, 9, 14} << "47 / 5"
-                            << QStringList{"14", "9", "19", "24"} << 9 << 2;
-    QTest::newRow("40 / 8 leaves no remainder") << std::vector<int>{40, 8, 3, 3, 0, 1, 2} << "40 / 8"
-                                                << QStringList{"6", "7", "8", "5"} << 5 << 0;
-    QTest::newRow("/ by 0 is drawn again") << std::vector<int>{47, 0, 3, 47, 5, 3, 3, 0, 1, 2} << "47 / 5"
-                                           << QStringList{"10", "11", "12", "9"} << 9 << 2;
+    QTest::newRow("7 / 20 has quotient 0")
+        << std::vector<int>{7, 20, 3, 2, 0, 1, 2} << "7 / 20" << QStringList{"1", "2", "0", "3"} << 0 << 7;
+    QTest::newRow("47 / 5") << std::vector<int>{47, 5, 3, 1, 4, 9, 14} << "47 / 5" << QStringList{"14", "9", "19", "24"}
+                            << 9 << 2;
+    QTest::newRow("40 / 8 leaves no remainder")
+        << std::vector<int>{40, 8, 3, 3, 0, 1, 2} << "40 / 8" << QStringList{"6", "7", "8", "5"} << 5 << 0;
+    QTest::newRow("/ by 0 is drawn again")
+        << std::vector<int>{47, 0, 3, 47, 5, 3, 3, 0, 1, 2} << "47 / 5" << QStringList{"10", "11", "12", "9"} << 9 << 2;
     QTest::newRow("/ by 0 twice") << std::vector<int>{1, 0, 3, 2, 0, 3, 8, 4, 3, 0, 0, 1, 2} << "8 / 4"
                                   << QStringList{"2", "3", "4", "5"} << 2 << 0;
-    QTest::newRow("0 / 9") << std::vector<int>{0, 9, 3, 0, 0, 1, 2} << "0 / 9"
-                           << QStringList{"0", "1", "2", "3"} << 0 << 0;
+    QTest::newRow("0 / 9") << std::vector<int>{0, 9, 3, 0, 0, 1, 2} << "0 / 9" << QStringList{"0", "1", "2", "3"} << 0
+                           << 0;
     QTest::newRow("- by 0 is kept") << std::vector<int>{5, 0, 1, 0, 0, 1, 2} << "5 - 0"
                                     << QStringList{"5", "6", "7", "8"} << 5 << 0;
     QTest::newRow("wrong choices repeat three times")
@@ -158,7 +158,7 @@ void TestQuiz::edgeProblems()
             quiz.CalcolaEDistribuisci();
         }
         const String shown = IntToStr(quiz.PrimoOperando) + " " + quiz.TestoOperatore() + " "
-                             + IntToStr(quiz.SecondoOperando);
+            + IntToStr(quiz.SecondoOperando);
         QCOMPARE(QString::fromStdString(shown), problem);
         QStringList dealt;
         for (const String& caption : quiz.Didascalie())
@@ -234,6 +234,7 @@ void TestQuiz::verdicts_data()
     const QString untouched;
     const QString wrong42 = "ERRATO!" + s + "RISPOSTA ESATTA=42";
     const QString wrong9 = "ERRATO!" + s + "RISPOSTA ESATTA=9";
+    // clang-format off
     QTest::newRow("+ right on 3") << Add << 3 << untouched << false << 3 << "ESATTO!";
     QTest::newRow("+ right on 1") << Add << 1 << untouched << false << 1 << "    ESATTO!";
     QTest::newRow("+ right on 4") << Add << 4 << untouched << false << 4 << "ESATTO!";
@@ -263,6 +264,7 @@ void TestQuiz::verdicts_data()
     QTest::newRow("after report, right on 2") << Div << 2 << untouched << true << 2 << "ESATTO!" + s + "RESTO=0";
     QTest::newRow("after report, right on 1") << Div << 1 << untouched << true << 1 << "    ESATTO!";
     QTest::newRow("after report, wrong") << Div << 4 << untouched << true << 1 << wrong9 + s + "RESTO=0";
+    // clang-format on
 }
 
 void TestQuiz::verdicts()

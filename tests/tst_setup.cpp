@@ -33,12 +33,12 @@ void TestSetup::edgeProblems_data()
     // shows only the problem that was kept.
     QTest::newRow("3 - 50 is negative") << std::vector<int>{3, 50, 1, 0, 0, 5, 19} << "3 - 50"
                                         << QStringList{"-47", "-46", "-41", "-27"};
-    QTest::newRow("99 * 99, four digits") << std::vector<int>{99, 99, 2, 0, 19, 18, 17} << "99 * 99"
-                                          << QStringList{"9801", "9821", "9820", "9819"};
+    QTest::newRow("99 * 99, four digits")
+        << std::vector<int>{99, 99, 2, 0, 19, 18, 17} << "99 * 99" << QStringList{"9801", "9821", "9820", "9819"};
     QTest::newRow("47 / 5") << std::vector<int>{47, 5, 3, 1, 4, 9, 14} << "47 / 5"
                             << QStringList{"14", "9", "19", "24"};
-    QTest::newRow("/ by 0 is drawn again") << std::vector<int>{47, 0, 3, 47, 5, 3, 3, 0, 1, 2} << "47 / 5"
-                                           << QStringList{"10", "11", "12", "9"};
+    QTest::newRow("/ by 0 is drawn again")
+        << std::vector<int>{47, 0, 3, 47, 5, 3, 3, 0, 1, 2} << "47 / 5" << QStringList{"10", "11", "12", "9"};
 }
 
 void TestSetup::edgeProblems()

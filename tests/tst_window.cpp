@@ -45,21 +45,19 @@ QString TextOf(QWidget* w)
     return {};
 }
 
-const char* const CreationOrder[] = {"Label2",       "Label3",       "EdprimoOperando", "EdOperatore",
-                                     "EdSecondoOperando", "RadioGroup1", "RadioButton1", "RadioButton2",
-                                     "RadioButton3", "RadioButton4", "MeRisultato",     "BtRestart",
-                                     "Button2",      "EdPunteggio",  "Button1",         "BitBtn1",
-                                     "MemoHelp"};
+const char* const CreationOrder[] = {
+    "Label2",       "Label3",       "EdprimoOperando", "EdOperatore",  "EdSecondoOperando", "RadioGroup1",
+    "RadioButton1", "RadioButton2", "RadioButton3",    "RadioButton4", "MeRisultato",       "BtRestart",
+    "Button2",      "EdPunteggio",  "Button1",         "BitBtn1",      "MemoHelp"};
 
-const QString HelpText = QString::fromUtf8(
-    "Clicca sulla risposta che ritieni esatta.\n"
-    "Su questa finestra ti verr\u00e0 detto se la \n"
-    "risposta \u00e8 esatta e, nel caso di errore, ti verr\u00e0 \n"
-    "indicato il risultato.\n"
-    "Per continuare clicca su CONTINUA.\n"
-    "Premendo PUNTEGGIO si otterr\u00e0 il punteggio \n"
-    "percentuale conseguito.\n"
-    "Per uscire dal programma premi ESCI.");
+const QString HelpText = QString::fromUtf8("Clicca sulla risposta che ritieni esatta.\n"
+                                           "Su questa finestra ti verr\u00e0 detto se la \n"
+                                           "risposta \u00e8 esatta e, nel caso di errore, ti verr\u00e0 \n"
+                                           "indicato il risultato.\n"
+                                           "Per continuare clicca su CONTINUA.\n"
+                                           "Premendo PUNTEGGIO si otterr\u00e0 il punteggio \n"
+                                           "percentuale conseguito.\n"
+                                           "Per uscire dal programma premi ESCI.");
 
 } // namespace
 
@@ -255,9 +253,9 @@ void TestWindow::tabStops()
     f->RadioButton1->SetChecked(true);
     QVERIFY(f->RadioButton1->focusPolicy() & Qt::TabFocus);
     QCOMPARE(f->RadioButton2->focusPolicy() & Qt::TabFocus, 0);
-    for (QWidget* w : {static_cast<QWidget*>(f->EdprimoOperando), static_cast<QWidget*>(f->MeRisultato),
-                       static_cast<QWidget*>(f->BtRestart), static_cast<QWidget*>(f->BitBtn1),
-                       static_cast<QWidget*>(f->MemoHelp)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(f->EdprimoOperando), static_cast<QWidget*>(f->MeRisultato),
+          static_cast<QWidget*>(f->BtRestart), static_cast<QWidget*>(f->BitBtn1), static_cast<QWidget*>(f->MemoHelp)})
         QCOMPARE(w->focusPolicy(), Qt::StrongFocus);
 }
 

@@ -141,3 +141,27 @@ include(packaging/licenses.cmake)
 contolesto_install_texts(licenses/fonts "the fonts' licence"
     "/usr/share/doc/fonts-liberation/copyright|Liberation-fonts.txt"
     "/usr/share/doc/fonts-dejavu-core/copyright|DejaVu-fonts.txt")
+
+# The page's tests, in Debian's Chromium, on the page as laid out in site/
+# (`cmake --install . --prefix site`, as scripts/web.sh does): each
+# contained (tests/web/contained-node.sh) and limited in time; their
+# screenshots go to screenshots/. The client they drive Chromium with is
+# npm's (tests/web/package.json), installed by scripts/web.sh.
+if(CONTOLESTO_TESTS)
+    enable_testing()
+    set(web_tests ${CMAKE_CURRENT_SOURCE_DIR}/tests/web)
+    set(web_site ${CMAKE_CURRENT_BINARY_DIR}/site)
+    set(web_shots ${CMAKE_CURRENT_BINARY_DIR}/screenshots)
+    # The whole round, the page's messages, the keyboard, the error box.
+    add_test(NAME web_e2e COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/e2e.mjs ${web_site} ${web_shots})
+    set_tests_properties(web_e2e PROPERTIES TIMEOUT 600)
+    # The same test with its browser killed, or frozen, under it.
+    add_test(NAME web_browser_lost
+        COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/lost.mjs ${web_site} ${web_shots}/lost)
+    set_tests_properties(web_browser_lost PROPERTIES TIMEOUT 300)
+    # The second visit with no network, a newer version over an older,
+    # downloads cut in the middle, the compressed copies, installable.
+    add_test(NAME web_offline COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/offline.mjs ${web_site}
+        ${CMAKE_CURRENT_BINARY_DIR}/site-inputs.json ${web_shots})
+    set_tests_properties(web_offline PROPERTIES TIMEOUT 600)
+endif()

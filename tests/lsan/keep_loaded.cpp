@@ -7,4 +7,7 @@
 // that ends in "<unknown module>", which no suppression by library can
 // match. So libraries stay loaded to the end: each report has a whole stack.
 // The executable's definition comes first for every library's calls.
-extern "C" int dlclose(void *) { return 0; }
+extern "C" int dlclose(void*)
+{
+    return 0;
+}

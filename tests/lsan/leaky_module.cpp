@@ -5,11 +5,14 @@
 #include <cstdlib>
 
 namespace {
-void *kept = nullptr;
-void *volatile last = nullptr;
-}
+void* kept = nullptr;
+void* volatile last = nullptr;
+} // namespace
 
-extern "C" void keep() { kept = std::realloc(kept, 128); }
+extern "C" void keep()
+{
+    kept = std::realloc(kept, 128);
+}
 
 extern "C" void lose()
 {

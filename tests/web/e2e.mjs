@@ -11,10 +11,9 @@
 // usage: sh tests/web/contained-node.sh tests/web/e2e.mjs SITE SCREENSHOTS
 // Run by tests/web/contained-node.sh, so that Chromium dies with it.
 
-import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { decodePng, launch, serve, waitFor } from "./browser.mjs";
+import { click, evaluate, launch, lost, pixels, press, run, screenshot, serve, tap, waitFor } from "./browser.mjs";
 
 const [site, shots] = process.argv.slice(2);
 if (!site || !shots) {
@@ -76,15 +75,19 @@ let origin = [0, 0];
 
 const server = await serve(site, "/scuola/contolesto/");
 const chrome = await launch(viewport);
-let page;
+const { page, cdp } = chrome;
+const js = (expression) => evaluate(page, expression);
+const pageSaid = [];
+const requests = [];
+page.on("console", (message) => pageSaid.push(message.text()));
+page.on("pageerror", (error) => pageSaid.push("exception: " + error.message));
+page.on("request", (request) => requests.push(request.url()));
 try {
-  page = await chrome.browser.page();
-  await page.enable(viewport.width, viewport.height);
 
   // The live region: how many announcements it has had (the page numbers
   // them) and the last few. said(what) waits for the next one and returns
   // it; each is said once, so two new ones at a time fail the test.
-  const spoken = () => page.eval("({ count: Number(document.getElementById('annunci').dataset.count || 0), " +
+  const spoken = () => js("({ count: Number(document.getElementById('annunci').dataset.count || 0), " +
                                  "last: [...document.querySelectorAll('#annunci p')].map(p => p.textContent) })");
   let heard = 0;
   const said = async (what) => {
@@ -94,32 +97,33 @@ try {
     heard = now.count;
     return now.last[now.last.length - 1];
   };
-  const state = () => page.eval("document.documentElement.dataset.stato || ''");
+  const state = () => js("document.documentElement.dataset.stato || ''");
   // A page point from a place in the window's client area (its centre).
   const at = ([l, t, w, h]) => [origin[0] + l + w / 2, origin[1] + t + h / 2];
-  const press = (p) => page.click(...at(p));
+  const pressAt = (p) => click(page, ...at(p));
   const ocr = async (name, [l, t, w, h], scale = 1) => {
-    const png = await page.screenshot(path.join(shots, name), { x: origin[0] + l, y: origin[1] + t, width: w, height: h }, scale);
-    return execFileSync("tesseract", ["stdin", "stdout", "--psm", "6"], { input: png, stdio: ["pipe", "pipe", "ignore"] })
+    const png = await screenshot(page, path.join(shots, name), { x: origin[0] + l, y: origin[1] + t, width: w, height: h }, scale);
+    // One thread: OpenMP's threads spin while they wait, and on a busy
+    // machine one small image then takes tesseract 40 s instead of 0.4.
+    return run("tesseract", ["stdin", "stdout", "--psm", "6"], png, { OMP_THREAD_LIMIT: "1" })
       .toString().replace(/\s+/g, " ").trim();
   };
 
   // The load: slowed to a school's network, so that the progress is seen.
-  await page.send("Network.emulateNetworkConditions",
-                  { offline: false, latency: 20, downloadThroughput: 4 * 1024 * 1024, uploadThroughput: 1024 * 1024 });
-  await page.send("Page.navigate", { url: server.url });
-  const progress = await waitFor("the progress bar moving", 60, () => page.eval(
+  await page.emulateNetworkConditions({ latency: 20, download: 4 * 1024 * 1024, upload: 1024 * 1024 });
+  await page.goto(server.url, { waitUntil: "domcontentloaded" });
+  const progress = await waitFor("the progress bar moving", 60, () => js(
     "(() => { const p = document.getElementById('avanzamento'); return p && !p.hidden && p.value > 0 && p.value < 90 " +
     "&& document.getElementById('messaggio').textContent; })()"), 20);
   check(/Caricamento/.test(progress), `progress while loading: "${progress}"`);
-  await page.screenshot(path.join(shots, "web-loading.png"));
+  await screenshot(page, path.join(shots, "web-loading.png"));
   await waitFor("the window shown", 180, async () => (await state()) === "pronto" || (await state()) === "errore");
-  await page.send("Network.emulateNetworkConditions", { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  await page.emulateNetworkConditions(null);
   if (!check((await state()) === "pronto", "the program starts"))
-    throw new Error("the page says: " + (await page.eval("document.getElementById('messaggio').textContent")));
+    throw new Error("the page says: " + (await js("document.getElementById('messaggio').textContent")));
 
   // Size and place: the window whole at its designed size, centred.
-  const box = await page.eval("(() => { const r = document.querySelector('#schermo canvas').getBoundingClientRect(); " +
+  const box = await js("(() => { const r = document.querySelector('#schermo canvas').getBoundingClientRect(); " +
                               "return [r.left, r.top, r.width, r.height]; })()");
   origin = [Math.floor(box[0]), Math.floor(box[1])];
   check(box[2] === W && box[3] === H, `the screen is ${box[2]} by ${box[3]} (${W} by ${H})`);
@@ -127,7 +131,7 @@ try {
         `centred: left ${box[0]}, top ${box[1]}`);
   // Half a pixel off, the browser resamples the window and blurs its texts.
   check(Number.isInteger(box[0]) && Number.isInteger(box[1]), "on whole pixels");
-  check((await page.eval("document.title")) === "Contolesto", "the page's title is Contolesto");
+  check((await js("document.title")) === "Contolesto", "the page's title is Contolesto");
 
   // The first board drawn: the red title and the window's face, the page's
   // background right outside the window and no frame drawn inside it.
@@ -141,10 +145,10 @@ try {
     return n;
   };
   const first = await waitFor("the board drawn", 30, async () => {
-    const shot = decodePng(await page.screenshot());
+    const shot = pixels(await screenshot(page));
     return red(shot, place.title) > 200 && shot; // "CONTOLESTO" in red
   });
-  fs.writeFileSync(path.join(shots, "web-window.png"), await page.screenshot());
+  await screenshot(page, path.join(shots, "web-window.png"));
   const same = (p, q) => p.every((v, i) => Math.abs(v - q[i]) <= 2);
   const face = first.at(origin[0] + 2, origin[1] + 2);
   check(same(first.at(origin[0] + W - 3, origin[1] + H - 3), face) && !same(face, pageBackground),
@@ -159,7 +163,7 @@ try {
   // F2: the problem and the four choices. The keys reach the program from
   // the start, with no press first.
   const board = async () => {
-    await page.key("F2");
+    await press(page, "F2");
     const text = await said("F2's announcement");
     const p = parseProblem(text);
     const captions = [...text.matchAll(/Risposta (\d): (-?\d+)\./g)].map((m) => Number(m[2]));
@@ -173,24 +177,24 @@ try {
 
   // A wrong choice with the mouse, then the right one.
   const wrong = [1, 2, 3, 4].find((n) => n !== b.right);
-  await press(place.choice(wrong));
+  await pressAt(place.choice(wrong));
   let verdict = await said("the verdict of a wrong choice");
   check(verdict.startsWith("ERRATO!") && verdict.includes(`RISPOSTA ESATTA=${b.result}`), `wrong choice: "${verdict}"`);
   const seen = await ocr("web-verdict-wrong.png", place.verdict);
   check(/ERRATO/.test(seen) && seen.includes(String(b.result)), `the panel shows it: "${seen}"`);
-  await press(place.choice(b.right));
+  await pressAt(place.choice(b.right));
   verdict = await said("the verdict of the right choice");
   check(verdict.startsWith("ESATTO!"), `right choice: "${verdict}"`);
   check(/ESATTO/.test(await ocr("web-verdict-right.png", place.verdict)), "the panel shows ESATTO!");
 
   // The score: one right of two.
-  await press(place.punteggio);
+  await pressAt(place.punteggio);
   const score = await said("the score");
   check(score === "PUNTEGGIO=50%", `score: "${score}"`);
   check(/PUNTEGGIO=50%/.test(await ocr("web-score.png", place.punteggioBox)), "the score box shows it");
 
   // AIUTO: the help over the verdict panel.
-  await press(place.aiuto);
+  await pressAt(place.aiuto);
   const help = await waitFor("the help shown", 30, async () => {
     const t = await ocr("web-help.png", place.verdict);
     return /Clicca sulla risposta/.test(t) && t;
@@ -201,21 +205,21 @@ try {
   // choice, whose verdict gives both the quotient and the remainder.
   for (let i = 0; ; i++) {
     if (i === 300) throw new Error("no division in 300 problems");
-    await press(place.continua);
+    await pressAt(place.continua);
     const p = parseProblem(await said("a new problem"));
     if (p && p[1] === "/") break;
   }
   b = await board();
-  await press(place.choice([1, 2, 3, 4].find((n) => n !== b.right)));
+  await pressAt(place.choice([1, 2, 3, 4].find((n) => n !== b.right)));
   verdict = await said("a division's verdict");
   check(verdict.includes(`RISPOSTA ESATTA=${b.result}`) && verdict.endsWith(`RESTO=${b.rest}`),
         `division ${b.p.join(" ")}: "${verdict}"`);
 
   // The keyboard: Alt and the right choice's number.
-  await press(place.continua);
+  await pressAt(place.continua);
   await said("a new problem");
   b = await board();
-  await page.key(String(b.right), 1);
+  await press(page, `Alt+${b.right}`);
   verdict = await said("the verdict of Alt+digit");
   check(verdict.startsWith("ESATTO!"), `Alt+${b.right} on ${b.p.join(" ")}: "${verdict}"`);
 
@@ -223,34 +227,34 @@ try {
   // to a neighbour, Space selects it (a wrong one), Tab goes on to the
   // verdict panel and then CONTINUA, and Enter presses it.
   const neighbour = b.right < 4 ? b.right + 1 : b.right - 1;
-  await page.key(b.right < 4 ? "ArrowDown" : "ArrowUp");
-  await page.key(" ");
+  await press(page, b.right < 4 ? "ArrowDown" : "ArrowUp");
+  await press(page, " ");
   verdict = await said("the verdict of Space on a choice");
   check(verdict.startsWith("ERRATO!") && verdict.includes(`RISPOSTA ESATTA=${b.result}`),
         `arrow to choice ${neighbour}, Space: "${verdict}"`);
-  await page.key("Tab");
-  await page.key("Tab");
-  await page.key("Enter");
+  await press(page, "Tab");
+  await press(page, "Tab");
+  await press(page, "Enter");
   const next = parseProblem(await said("a new problem after Tab, Tab, Enter"));
   check(next !== null, `Tab to CONTINUA, Enter: a new problem, ${next}`);
 
   // A press on the page beside the window leaves the keys with the program.
-  await page.click(origin[0] / 2, origin[1] + H / 2);
+  await click(page, origin[0] / 2, origin[1] + H / 2);
   b = await board();
   check(b.right >= 1, "F2 after a press beside the window");
 
   // A tablet's finger: a tap on the right choice.
-  await page.tap(...at(place.choice(b.right)));
+  await tap(cdp, ...at(place.choice(b.right)));
   verdict = await said("the verdict of a tap");
   check(verdict.startsWith("ESATTO!"), `a tap on choice ${b.right} of ${b.p.join(" ")}: "${verdict}"`);
 
   // A bad operand: one error box, titled Contolesto; once it closes the
   // focus is back in the box with its text selected, so that what is typed
   // next replaces it (F2 reads the box as the problem's first number).
-  await press(place.primo);
-  await page.key("a", 2); // Ctrl+A
-  for (const c of "abc") await page.key(c);
-  await press(place.continua);
+  await pressAt(place.primo);
+  await press(page, "Control+a");
+  for (const c of "abc") await press(page, c);
+  await pressAt(place.continua);
   const whole = [0, 0, W, H];
   const boxText = await waitFor("the error box", 30, async () => {
     const t = await ocr("web-error-box.png", whole);
@@ -259,18 +263,18 @@ try {
   const message = /.abc. is not a valid integer value\./.exec(boxText);
   check(message !== null, `the error box: "${message ? message[0] : boxText}"`);
   // What a reader says of it: the page's alert region, once.
-  const alerts = await page.eval("({ count: Number(document.getElementById('avvisi').dataset.count || 0), " +
+  const alerts = await js("({ count: Number(document.getElementById('avvisi').dataset.count || 0), " +
                                  "text: document.getElementById('avvisi').textContent })");
   check(alerts.count === 1 && alerts.text === "Contolesto: 'abc' is not a valid integer value.",
         `the alert region says it once: ${alerts.count} × "${alerts.text}"`);
   // Its title bar (Qt draws it, in its highlight colour), read enlarged.
-  const bar = titleBar(decodePng(await page.screenshot()));
+  const bar = titleBar(pixels(await screenshot(page)));
   const title = bar ? await ocr("web-error-box-title.png", bar, 3) : "";
   check(/(^|[^A-Za-z])Contolesto([^A-Za-z]|$)/.test(title), `the error box's title: "${title}"`);
-  await page.key("Enter");
+  await press(page, "Enter");
   await waitFor("the error box closed", 30, async () => !/valid integer/.test(await ocr("web-after-box.png", whole)), 300);
-  for (const c of "12") await page.key(c);
-  await page.key("F2");
+  for (const c of "12") await press(page, c);
+  await press(page, "F2");
   const afterBox = await said("F2 after the box");
   check(afterBox.startsWith("Quanto fa 12 "), `the focus came back with the text selected: "${afterBox}"`);
   // The press on CONTINUA that failed to leave the box did nothing else: the
@@ -278,10 +282,10 @@ try {
   const kept = parseProblem(afterBox);
   check(kept && kept[1] === next[1] && kept[2] === next[2], `the press that left the box drew nothing new: ${kept}`);
   check(!/valid integer/.test(await ocr("web-after-box.png", whole))
-        && (await page.eval("document.getElementById('avvisi').dataset.count")) === "1", "one error box only");
+        && (await js("document.getElementById('avvisi').dataset.count")) === "1", "one error box only");
 
   // The accessibility tree: what Qt gives (the canvas) and the live region.
-  const ax = await page.send("Accessibility.getFullAXTree");
+  const ax = await cdp.send("Accessibility.getFullAXTree");
   const nodes = ax.nodes.filter((n) => !n.ignored).map((n) => `${n.role?.value} ${JSON.stringify(n.name?.value ?? "")}`);
   fs.writeFileSync(path.join(shots, "web-ax-tree.txt"), nodes.join("\n") + "\n");
   const canvasNode = ax.nodes.find((n) => n.role?.value === "Canvas");
@@ -295,13 +299,13 @@ try {
               nodes.filter((n) => !/^(InlineTextBox|StaticText|paragraph)/.test(n)).join("; "));
 
   // ESCI: the page says the program has ended, and Ricomincia starts it again.
-  await press(place.esci);
+  await pressAt(place.esci);
   await waitFor("the end message", 30, async () => (await state()) === "terminato");
-  const end = await page.eval("document.getElementById('fine').innerText");
-  check(/Contolesto è terminato/.test(end) && /Ricomincia/.test(end) && (await page.eval("document.getElementById('schermo').hidden")),
+  const end = await js("document.getElementById('fine').innerText");
+  check(/Contolesto è terminato/.test(end) && /Ricomincia/.test(end) && (await js("document.getElementById('schermo').hidden")),
         `ESCI: "${end.replace(/\s+/g, " ")}"`);
-  await page.screenshot(path.join(shots, "web-ended.png"));
-  await page.key(" "); // the focused Ricomincia button
+  await screenshot(page, path.join(shots, "web-ended.png"));
+  await press(page, " "); // the focused Ricomincia button
   await waitFor("the program started again", 120, async () => (await state()) === "pronto");
   check(true, "Ricomincia starts the program again");
 
@@ -311,32 +315,34 @@ try {
     ["WebAssembly", "delete globalThis.WebAssembly;", /non supporta WebAssembly/],
     ["WebGL", "HTMLCanvasElement.prototype.getContext = function () { return null; };", /WebGL non è disponibile/],
   ]) {
-    const { identifier } = await page.send("Page.addScriptToEvaluateOnNewDocument", { source: hide });
-    await page.send("Page.navigate", { url: server.url });
+    const { identifier } = await page.evaluateOnNewDocument(hide);
+    await page.goto(server.url, { waitUntil: "domcontentloaded" });
     await waitFor(`the page without ${what}`, 30, async () => (await state()) === "errore");
-    const text = await page.eval("document.getElementById('messaggio').textContent");
-    check(expected.test(text) && (await page.eval("document.getElementById('stato').getAttribute('role')")) === "alert",
+    const text = await js("document.getElementById('messaggio').textContent");
+    check(expected.test(text) && (await js("document.getElementById('stato').getAttribute('role')")) === "alert",
           `without ${what}: "${text}"`);
-    await page.screenshot(path.join(shots, `web-without-${what.toLowerCase()}.png`));
-    await page.send("Page.removeScriptToEvaluateOnNewDocument", { identifier });
+    await screenshot(page, path.join(shots, `web-without-${what.toLowerCase()}.png`));
+    await page.removeScriptToEvaluateOnNewDocument(identifier);
   }
 
   // No request left the page's own host.
-  const foreign = page.requests.filter((u) => !u.startsWith(server.origin + "/scuola/contolesto/"));
-  check(foreign.length === 0, `every request went to the page's own folder (${page.requests.length} requests)` +
+  const foreign = requests.filter((u) => !u.startsWith(server.origin + "/scuola/contolesto/"));
+  check(foreign.length === 0, `every request went to the page's own folder (${requests.length} requests)` +
         (foreign.length ? ": " + foreign.join(" ") : ""));
 
   // Opened as a file, the page says it needs a web server.
-  await page.send("Page.navigate", { url: "file://" + path.resolve(site, "index.html") });
+  await page.goto("file://" + path.resolve(site, "index.html"), { waitUntil: "domcontentloaded" });
   await waitFor("the page opened as a file", 30, async () => (await state()) === "errore");
-  const asFile = await page.eval("document.getElementById('messaggio').textContent");
+  const asFile = await js("document.getElementById('messaggio').textContent");
   check(/va aperto da un server web/.test(asFile), `opened as a file: "${asFile}"`);
 } catch (error) {
-  check(false, error.stack || String(error));
-  if (page) {
-    try { await page.screenshot(path.join(shots, "web-failure.png")); } catch { /* the browser is gone */ }
-    console.log("page console:\n" + page.console.join("\n"));
+  // A lost or frozen browser is named first, with what the test was doing.
+  const why = lost() ? await lost() : !(await chrome.answers()) && `Chromium (pid ${chrome.pid}) does not answer`;
+  check(false, why && !error.message.includes(why) ? `${why}: ${error.message}` : why ? error.message : error.stack);
+  if (!why) {
+    try { await screenshot(page, path.join(shots, "web-failure.png")); } catch { /* the browser is gone */ }
   }
+  console.log("page console:\n" + pageSaid.join("\n"));
 } finally {
   await chrome.close();
   await server.close();

@@ -14,11 +14,10 @@
 // usage: sh tests/web/contained-node.sh tests/web/offline.mjs SITE INPUTS SCREENSHOTS
 // INPUTS: the build's site-inputs.json (build-web/site-inputs.json).
 
-import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { launch, serve, waitFor } from "./browser.mjs";
+import { evaluate, launch, press, run, screenshot, serve, waitFor } from "./browser.mjs";
 
 const [site, inputs, shots] = process.argv.slice(2);
 if (!site || !inputs || !shots) {
@@ -54,8 +53,8 @@ function newer(version) {
   const changed = path.join(scratch, `Contolesto-${version}.wasm`);
   fs.writeFileSync(changed, Buffer.concat([fs.readFileSync(wasm), section]));
   const out = path.join(scratch, `site-${version}`);
-  execFileSync("python3", [path.join(here, "../../packaging/web/site.py"), inputs, out,
-                           "--version", version, "--wasm", changed, "--fast"], { stdio: "inherit" });
+  run("python3", [path.join(here, "../../packaging/web/site.py"), inputs, out, "--version", version, "--wasm", changed,
+                  "--fast"]);
   return siteOf(out);
 }
 
@@ -64,18 +63,19 @@ const older = siteOf(site);
 let cut = null; // (name) -> bytes after which the server breaks the connection
 const server = await serve(site, prefix, 0, { cut: (name) => (cut ? cut(name) : undefined) });
 const chrome = await launch({ width: 1024, height: 768 });
-let page;
+const { page, cdp } = chrome;
+const js = (expression) => evaluate(page, expression);
+const pageSaid = [];
+page.on("console", (message) => pageSaid.push(message.text()));
+page.on("pageerror", (error) => pageSaid.push("exception: " + error.message));
 try {
-  page = await chrome.browser.page();
-  await page.enable(1024, 768);
-  const state = () => page.eval("document.documentElement.dataset.stato || ''");
-  const shown = () => page.eval("JSON.parse(document.getElementById('contolesto-programma').textContent).version");
+  const state = () => js("document.documentElement.dataset.stato || ''");
+  const shown = () => js("JSON.parse(document.getElementById('contolesto-programma').textContent).version");
   // A visit: the state the page ends in ("pronto" once the board is
   // shown, or "errore").
   const visit = async (what) => {
-    await page.send("Page.navigate", { url: "about:blank" });
-    await waitFor("a blank page", 10, () => page.eval("location.href === 'about:blank'"));
-    await page.send("Page.navigate", { url: server.url });
+    await page.goto("about:blank");
+    await page.goto(server.url, { waitUntil: "domcontentloaded" });
     const end = await waitFor(what, 120, async () => {
       const s = await state();
       return (s === "pronto" || s === "errore") && s;
@@ -83,7 +83,7 @@ try {
     return end;
   };
   // The page's caches: each name with the files it holds.
-  const caches = () => page.eval("(async () => { const out = {}; for (const name of await caches.keys()) " +
+  const caches = () => js("(async () => { const out = {}; for (const name of await caches.keys()) " +
     "out[name] = (await (await caches.open(name)).keys()).map((r) => r.url.slice(r.url.lastIndexOf('/') + 1)).sort(); " +
     "return out; })()");
   // Until the service worker of version site is active and its cache whole.
@@ -92,16 +92,16 @@ try {
     const names = Object.keys(kept);
     return names.length === 1 && names[0] === `contolesto-${site.id}`
       && JSON.stringify(kept[names[0]]) === JSON.stringify(site.files.map((f) => f.name).sort())
-      && (await page.eval("navigator.serviceWorker.getRegistration().then((r) => r && r.active && " +
+      && (await js("navigator.serviceWorker.getRegistration().then((r) => r && r.active && " +
                           "r.active.state === 'activated' && !r.installing && !r.waiting)"));
   }, 200);
   // A choice judged: F2 says the problem and the choices, Alt and the
   // right one's digit chooses it, the live region says the verdict.
   const judged = async () => {
-    const count = () => page.eval("Number(document.getElementById('annunci').dataset.count || 0)");
-    const last = () => page.eval("[...document.querySelectorAll('#annunci p')].pop().textContent");
+    const count = () => js("Number(document.getElementById('annunci').dataset.count || 0)");
+    const last = () => js("[...document.querySelectorAll('#annunci p')].pop().textContent");
     let n = await waitFor("the problem announced", 30, count);
-    await page.key("F2");
+    await press(page, "F2");
     await waitFor("F2's announcement", 30, async () => (await count()) > n);
     const text = await last();
     const m = /Quanto fa (\d+) (più|meno|per|diviso) (\d+)\?/.exec(text);
@@ -109,7 +109,7 @@ try {
     const result = { più: a + b, meno: a - b, per: a * b, diviso: Math.trunc(a / b) }[op];
     const captions = [...text.matchAll(/Risposta (\d): (-?\d+)\./g)].map((x) => Number(x[2]));
     n = await count();
-    await page.key(String(captions.indexOf(result) + 1), 1);
+    await press(page, `Alt+${captions.indexOf(result) + 1}`);
     await waitFor("the verdict", 30, async () => (await count()) > n);
     return `${a} ${op} ${b}: ${await last()}`;
   };
@@ -130,10 +130,10 @@ try {
         "the service worker keeps the program the page downloaded (not downloaded twice)");
 
   // Installable: Chromium's own verdict, and the manifest it read.
-  const { installabilityErrors } = await page.send("Page.getInstallabilityErrors");
+  const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
   check(installabilityErrors.length === 0,
         `installable as an app: ${installabilityErrors.map((e) => e.errorId).join(", ") || "Chromium reports no error"}`);
-  const manifest = await page.send("Page.getAppManifest");
+  const manifest = await cdp.send("Page.getAppManifest");
   const parsed = JSON.parse(manifest.data || "{}");
   check(manifest.errors.length === 0 && parsed.name === "Contolesto" && parsed.display === "standalone",
         `the manifest: name "${parsed.name}", display ${parsed.display}, ${manifest.errors.length} errors`);
@@ -141,11 +141,11 @@ try {
   // Offline: the server gone, the board drawn from the cache, a choice judged.
   await server.stop();
   check((await visit("the visit with no server")) === "pronto"
-        && (await page.eval("document.documentElement.dataset.origine")) === "cache",
+        && (await js("document.documentElement.dataset.origine")) === "cache",
         "with no server the next visit draws the board from the cache");
   const verdict = await judged();
   check(/ESATTO!/.test(verdict), `and judges a choice: ${verdict}`);
-  await page.screenshot(path.join(shots, "web-offline.png"));
+  await screenshot(page, path.join(shots, "web-offline.png"));
 
   // A newer version on the server: the next visit is still the older
   // (from the cache) while the newer installs; the one after is the newer,
@@ -159,7 +159,7 @@ try {
   await server.stop();
   check((await visit("the visit after the update")) === "pronto" && (await shown()) === v2.version,
         `the next visit is version ${v2.version}, with no server`);
-  const loaded = await page.eval("performance.getEntriesByType('resource').map((e) => e.name.slice(e.name.lastIndexOf('/') + 1))");
+  const loaded = await js("performance.getEntriesByType('resource').map((e) => e.name.slice(e.name.lastIndexOf('/') + 1))");
   const v2files = new Set(v2.files.map((f) => f.name));
   check(loaded.filter((n) => n.startsWith("Contolesto.")).every((n) => v2files.has(n)) &&
         loaded.includes(v2.files.find((f) => f.name.endsWith(".wasm")).name),
@@ -178,7 +178,7 @@ try {
   check((await visit("the visit that finds a version it cannot download")) === "pronto" && (await shown()) === v2.version,
         `the visit that finds version ${v3.version} is version ${v2.version}`);
   await waitFor("the broken download", 60, () => server.requests.slice(before).some((r) => r.cut));
-  await waitFor("the install given up", 60, () => page.eval(
+  await waitFor("the install given up", 60, () => js(
     "navigator.serviceWorker.getRegistration().then((r) => r && !r.installing && !r.waiting)"));
   const afterCut = await caches();
   check(JSON.stringify(Object.keys(afterCut)) === JSON.stringify([`contolesto-${v2.id}`]),
@@ -194,10 +194,8 @@ try {
   check(true, `version ${v3.version} installed once its download is whole`);
 } catch (error) {
   check(false, error.stack || String(error));
-  if (page) {
-    try { await page.screenshot(path.join(shots, "web-offline-failure.png")); } catch { /* the browser is gone */ }
-    console.log("page console:\n" + page.console.join("\n"));
-  }
+  try { await screenshot(page, path.join(shots, "web-offline-failure.png")); } catch { /* the browser is gone */ }
+  console.log("page console:\n" + pageSaid.join("\n"));
 } finally {
   await chrome.close();
   await server.close();
@@ -213,25 +211,23 @@ try {
   const fresh = await serve(site, prefix, 0, { compressed: ["gzip"],
                                                cut: (name) => (name === wasm && cutFirst ? 400000 : undefined) });
   const browser = await launch({ width: 1024, height: 768 });
+  const p = browser.page;
+  const ended = (what) => waitFor(what, 120, async () => {
+    const s = await evaluate(p, "document.documentElement.dataset.stato || ''");
+    return (s === "pronto" || s === "errore") && s;
+  });
   try {
-    const p = await browser.browser.page();
-    await p.enable(1024, 768);
-    await p.send("Page.navigate", { url: fresh.url });
-    const end = await waitFor("the cut first visit", 120, async () => {
-      const s = await p.eval("document.documentElement.dataset.stato || ''");
-      return (s === "pronto" || s === "errore") && s;
-    });
-    const message = await p.eval("document.getElementById('messaggio').textContent");
+    await p.goto(fresh.url, { waitUntil: "domcontentloaded" });
+    const end = await ended("the cut first visit");
+    const message = await evaluate(p, "document.getElementById('messaggio').textContent");
     check(end === "errore" && /non si è potuto caricare/.test(message), `a first visit cut in the middle says so: "${message}"`);
-    check((await p.eval("caches.keys()")).length === 0
-          && !(await p.eval("navigator.serviceWorker.getRegistration().then((r) => Boolean(r))")),
+    check((await evaluate(p, "caches.keys()")).length === 0
+          && !(await evaluate(p, "navigator.serviceWorker.getRegistration().then((r) => Boolean(r))")),
           "and keeps nothing");
     cutFirst = false;
-    await p.send("Page.navigate", { url: fresh.url });
-    check((await waitFor("the visit after", 120, async () => {
-      const s = await p.eval("document.documentElement.dataset.stato || ''");
-      return (s === "pronto" || s === "errore") && s;
-    })) === "pronto", "the next visit draws the board");
+    await p.goto("about:blank");
+    await p.goto(fresh.url, { waitUntil: "domcontentloaded" });
+    check((await ended("the visit after")) === "pronto", "the next visit draws the board");
     const sent = fresh.requests.filter((r) => r.url.endsWith(wasm) && !r.cut);
     check(sent.length === 1 && sent[0].encoding === "gzip",
           `from the gzip copy: ${sent.map((r) => `${r.encoding}, ${r.bytes} bytes`)}`);
