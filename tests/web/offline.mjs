@@ -121,8 +121,8 @@ try {
   const wasmSent = first.filter((r) => r.url.endsWith(wasm.name));
   check(wasmSent.length === 1 && wasmSent[0].encoding === "br" && wasmSent[0].bytes < wasm.size / 2,
         `the program is sent once, compressed: ${wasmSent.map((r) => `${r.encoding}, ${r.bytes} bytes of ${wasm.size}`)}`);
-  const js = older.files.find((f) => f.name.endsWith(".js"));
-  check(first.some((r) => r.url.endsWith(js.name) && r.encoding === "br") &&
+  const script = older.files.find((f) => f.name.endsWith(".js"));
+  check(first.some((r) => r.url.endsWith(script.name) && r.encoding === "br") &&
         first.some((r) => r.url.endsWith(prefix) && r.encoding === "br"),
         "the page and the script are sent compressed too");
   await activeVersion(older, "the site kept by its service worker");
