@@ -4,15 +4,12 @@
 
 #include "Edit.h"
 #include "Guard.h"
+#include "Target.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QTimer>
-
-#ifdef Q_OS_WASM
-#include "Web.h"
-#endif
 
 namespace {
 
@@ -208,11 +205,7 @@ void TAnnouncer::Present()
     // A reader speaks a notification when it becomes showing.
     hide();
     setAccessibleName(pending_);
-#ifdef Q_OS_WASM
-    // Qt 6.4 gives the page no accessibility tree: the page's live region
-    // speaks instead.
-    WebAnnounce(pending_);
-#endif
+    Target::Announce(pending_);
     pending_.clear();
     show();
 }

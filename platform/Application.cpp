@@ -4,12 +4,9 @@
 
 #include "Accessibility.h"
 #include "Form.h"
+#include "Target.h"
 
 #include <QApplication>
-
-#ifdef Q_OS_WASM
-#include "Web.h"
-#endif
 
 TApplication* Application = nullptr;
 
@@ -20,26 +17,14 @@ std::unique_ptr<QApplication> ToolkitFor(int& argc, char** argv)
     if (QApplication::instance())
         return nullptr;
     auto app = std::make_unique<QApplication>(argc, argv);
-#ifdef Q_OS_WASM
-    WebStart();
-#endif
+    Target::Start();
     return app;
-}
-
-String ProgramPath()
-{
-#ifdef Q_OS_WASM
-    // A page has no executable file: the program is the script the page loads.
-    return CONTOLESTO_PROGRAM_FILE;
-#else
-    return QCoreApplication::applicationFilePath().toStdString();
-#endif
 }
 
 } // namespace
 
 TApplication::TApplication(int& argc, char** argv)
-    : ownedApp_(ToolkitFor(argc, argv)), guard_(std::make_unique<TGuard>(TitleFromExeName(ProgramPath())))
+    : ownedApp_(ToolkitFor(argc, argv)), guard_(std::make_unique<TGuard>(TitleFromExeName(Target::ProgramFile())))
 {
     InstallAccessibility();
     Application = this;

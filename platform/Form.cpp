@@ -3,6 +3,7 @@
 #include "Form.h"
 
 #include "Guard.h"
+#include "Target.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -12,27 +13,6 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <QWindow>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
-#ifdef Q_OS_WASM
-#include "Web.h"
-#endif
-
-namespace {
-
-// Who draws the frame decides when the designed outer size can be kept.
-// On X a window manager frames the window after it maps and tells its size
-// later, if at all. On Wayland Qt draws the title bar and borders itself and
-// knows their size as soon as the window is shown; a compositor that draws
-// them (server-side) tells the client nothing, like X without a manager.
-bool ToolkitDrawsFrame()
-{
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
-} // namespace
 
 TForm::TForm()
 {
@@ -57,15 +37,9 @@ void TForm::SetCaption(const String& caption)
 
 void TForm::SetBounds(int left, int top, int width, int height)
 {
-#ifdef Q_OS_WASM
-    // In a page the page is the frame and the desktop: the window draws no
-    // frame and fills the page's screen, which takes its designed size.
-    setWindowFlag(Qt::FramelessWindowHint);
-    left = top = 0;
-#endif
-    designedBounds_ = QRect(left, top, width, height);
-    move(left, top);
-    resize(width, height);
+    designedBounds_ = Target::PlaceWindow(this, QRect(left, top, width, height));
+    move(designedBounds_.topLeft());
+    resize(designedBounds_.size());
 }
 
 void TForm::SetFont(const TFont& font)
@@ -154,10 +128,10 @@ void TForm::Show()
         }
     }
     show();
-#ifdef Q_OS_WASM
-    WebShowWindow(this);
-#endif
-    if (ToolkitDrawsFrame()) {
+    Target::WindowShown(this);
+    // Who draws the frame decides when the designed outer size can be kept:
+    // where the toolkit does, it knows the frame's size at once.
+    if (Target::ToolkitDrawsFrame()) {
         // Sized before the first frame reaches the compositor, so the window
         // is never seen at another size. Its place is the compositor's.
         const QMargins frame = windowHandle()->frameMargins();
@@ -179,41 +153,17 @@ void TForm::FitOuterBounds()
     // Once the window manager's frame is known, shrink the client so that the
     // frame keeps the designed outer size. With no frame nothing changes.
     // Where the toolkit draws the frame, Show has already done it.
-    if (outerFitted_ || designedBounds_.isNull() || !isVisible() || ToolkitDrawsFrame())
+    if (outerFitted_ || designedBounds_.isNull() || !isVisible() || Target::ToolkitDrawsFrame())
         return;
-#ifdef Q_OS_WIN
-    // On Windows the outer bounds are the window's rectangle as Windows knows
-    // it, its whole frame included. Qt's frame geometry leaves out the resize
-    // borders (invisible on Windows 10, drawn by Wine), so the window would
-    // come out wider and taller by them: the frame is measured from Windows.
-    // (Qt's minimal and offscreen plug-ins have no native frame.)
-    if (QGuiApplication::platformName() == QLatin1String("windows")) {
-        const auto hwnd = reinterpret_cast<HWND>(winId());
-        RECT window{};
-        RECT client{};
-        if (!GetWindowRect(hwnd, &window) || !GetClientRect(hwnd, &client))
-            return;
-        const qreal ratio = windowHandle()->devicePixelRatio();
-        const QSize frame = (QSizeF(window.right - window.left - client.right,
-                                    window.bottom - window.top - client.bottom)
-                             / ratio)
-                                .toSize();
-        outerFitted_ = true;
-        KeepOuterSize(frame);
-        // Qt places its frame geometry, which starts inside the window's
-        // rectangle by the left and top borders it leaves out.
-        const QPoint hidden = frameGeometry().topLeft() - (QPointF(window.left, window.top) / ratio).toPoint();
-        move(designedBounds_.topLeft() + hidden);
-        return;
-    }
-#endif
-    const QRect frame = frameGeometry();
+    const QRect outer = Target::OuterBounds(this);
     const QRect inner = geometry();
-    if (frame.size() == inner.size())
+    if (outer.size() == inner.size())
         return;
     outerFitted_ = true;
-    KeepOuterSize(frame.size() - inner.size());
-    move(designedBounds_.topLeft());
+    KeepOuterSize(outer.size() - inner.size());
+    // Qt places its frame geometry, which may start inside the outer bounds
+    // (on Windows, by the resize borders it leaves out).
+    move(designedBounds_.topLeft() + (frameGeometry().topLeft() - outer.topLeft()));
 }
 
 void TForm::KeepOuterSize(const QSize& frame)

@@ -2,14 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Guard.h"
 
+#include "Target.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
-
-#ifdef Q_OS_WASM
-#include "Web.h"
-#endif
 
 TGuard* EventGuard = nullptr;
 
@@ -123,11 +121,7 @@ void TGuard::ShowException(const String& message)
                     QString::fromStdString(MessageWithFullStop(message)), QMessageBox::Ok, previouslyActive.data());
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.setTextFormat(Qt::PlainText);
-#ifdef Q_OS_WASM
-    // A desktop reader reads the box as it opens; in a page the box is
-    // pixels on a canvas, so the page's alert region says it.
-    WebAlert(box.windowTitle() + QStringLiteral(": ") + box.text());
-#endif
+    Target::Alert(box.windowTitle() + QStringLiteral(": ") + box.text());
     // exec() makes it application modal.
     if (MessageBoxHook) {
         QTimer::singleShot(0, &box, [this, &box] {

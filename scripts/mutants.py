@@ -74,34 +74,12 @@ def masked(text):
     return "".join(out)
 
 
-def windows_only(text):
-    """The text with the code from "#ifdef Q_OS_WIN" to its "#endif"
-    blanked, same length: this host does not build it, so a mutant there
-    would survive whatever the tests do. (The Windows build's own tests,
-    under Wine, cover it.)"""
-    out = []
-    depth = 0
-    for line in text.splitlines(keepends=True):
-        directive = line.strip()
-        if depth == 0 and directive.startswith("#ifdef Q_OS_WIN"):
-            depth = 1
-        elif depth and directive.startswith("#if"):
-            depth += 1
-        elif depth and directive.startswith("#endif"):
-            depth -= 1
-            if depth == 0: # the directive itself is no statement either
-                out.append("".join(c if c == "\n" else " " for c in line))
-                continue
-        out.append("".join(c if c == "\n" else " " for c in line) if depth else line)
-    return "".join(out)
-
 
 def statements(text):
     """(start, end) of every statement that ends in ';' inside a function
     body: after the last '{', '}', ';' or label, up to and with its ';'.
-    The ';' of a for header does not end one. Code built only on Windows is
-    left out."""
-    code_text = masked(windows_only(text))
+    The ';' of a for header does not end one."""
+    code_text = masked(text)
     out = []
     stack = []  # per open brace: (paren depth outside it, is a code block)
     parens = 0

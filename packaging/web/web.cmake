@@ -71,7 +71,7 @@ endforeach()
 # The fonts the program uses on Linux, which a page cannot take from the
 # system: embedded, cut to the characters the program can draw (pyftsubset,
 # Debian's fonttools), and added to Qt's font database at start
-# (platform/Web.cpp). Nothing is drawn in bold in DejaVu Sans, the default
+# (platform/TargetWeb.cpp). Nothing is drawn in bold in DejaVu Sans, the default
 # family (the error box, Qt's title bar over it): its bold face would only
 # weigh on the download. The characters: Latin-1 and Latin Extended-A (every
 # letter the dead keys of an Italian keyboard compose), and what its AltGr

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Contolesto developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Web.h"
+// A web page (Qt for WebAssembly): the page is the window's frame and
+// desktop, lends the program no fonts, and speaks for it to screen readers.
+#include "Target.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -29,7 +31,9 @@ void CallPage(const char* method, const QString& text = {}, int width = 0, int h
 
 } // namespace
 
-void WebStart()
+namespace Target {
+
+void Start()
 {
     // Liberation Sans for the controls (the fonts' rules name it), DejaVu
     // Sans for the rest (Qt's default family, the error box's on Linux).
@@ -42,18 +46,48 @@ void WebStart()
     QObject::connect(qApp, &QGuiApplication::lastWindowClosed, qApp, [] { CallPage("ended"); });
 }
 
-void WebShowWindow(QWidget* window)
+// A page has no executable file: the program is the script the page loads.
+String ProgramFile()
+{
+    return CONTOLESTO_PROGRAM_FILE;
+}
+
+// The window fills the page's screen, which takes its designed size.
+QRect PlaceWindow(QWidget* window, const QRect& designed)
+{
+    window->setWindowFlag(Qt::FramelessWindowHint);
+    return QRect(QPoint(0, 0), designed.size());
+}
+
+bool ToolkitDrawsFrame()
+{
+    return false;
+}
+
+QRect OuterBounds(const QWidget* window)
+{
+    return window->frameGeometry();
+}
+
+// The page shows the window whole: its screen takes the window's outer size.
+void WindowShown(QWidget* window)
 {
     const QSize size = window->frameGeometry().size();
     CallPage("shown", window->windowTitle(), size.width(), size.height());
 }
 
-void WebAnnounce(const QString& text)
+// Qt 6.4 gives the page no accessibility tree: the page's live region
+// speaks instead.
+void Announce(const QString& text)
 {
     CallPage("announce", text);
 }
 
-void WebAlert(const QString& text)
+// A desktop reader reads the box as it opens; in a page the box is pixels
+// on a canvas, so the page's alert region says it.
+void Alert(const QString& text)
 {
     CallPage("alert", text);
 }
+
+} // namespace Target

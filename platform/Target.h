@@ -1,0 +1,48 @@
+// SPDX-FileCopyrightText: 2026 Contolesto developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What differs by target, behind one small interface, as a toolkit keeps a
+// plug-in per platform. CMake builds exactly one implementation:
+// TargetDesktop.cpp (Linux, on X11 or Wayland), TargetWindows.cpp, or
+// TargetWeb.cpp (a web page). The rest of the layer calls only this.
+
+#include "SysUtils.h"
+
+#include <QRect>
+
+class QString;
+class QWidget;
+
+namespace Target {
+
+// Once the toolkit runs, before any window.
+void Start();
+
+// The program's file; its name, cut at the first full stop, titles the
+// error box.
+String ProgramFile();
+
+// The window's designed outer bounds made fit for the target: where the
+// window lives in a page, which is its frame and its desktop, it draws no
+// frame of its own and sits at the page's corner.
+QRect PlaceWindow(QWidget* window, const QRect& designed);
+
+// True where the toolkit draws the window's frame itself, and so knows its
+// size as soon as the window is shown (Wayland, with client-side frames).
+bool ToolkitDrawsFrame();
+
+// The window's outer bounds as the system knows them, its whole frame
+// included (as far as it is known yet).
+QRect OuterBounds(const QWidget* window);
+
+// The window has been shown.
+void WindowShown(QWidget* window);
+
+// What a screen reader is to say now, whatever has the focus, beside the
+// notification the layer shows for it.
+void Announce(const QString& text);
+
+// An error box opening, its title and text as one line.
+void Alert(const QString& text);
+
+} // namespace Target
