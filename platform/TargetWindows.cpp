@@ -5,6 +5,7 @@
 #include "Target.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -49,5 +50,11 @@ void WindowShown(QWidget* /*window*/) {}
 void Announce(const QString& /*text*/) {}
 
 void Alert(const QString& /*text*/) {}
+
+void OpenModal(QDialog* box, std::function<void()> closed)
+{
+    box->exec();
+    closed();
+}
 
 } // namespace Target

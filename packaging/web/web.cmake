@@ -20,11 +20,15 @@ target_compile_definitions(contolesto_core PRIVATE
 # export, and a heap that starts as large as theirs. The link optimises for
 # size (-Oz: binaryen's passes over the whole program; Qt's options say -Os,
 # which this later one overrides), and the script is for a page only.
+# Without asyncify, which a Qt configured for it asks for: nothing waits in
+# an event loop of its own (the error box opens without exec(),
+# platform/TargetWeb.cpp), and the program is a third smaller.
 target_link_libraries(contolesto PRIVATE
     -sDISABLE_EXCEPTION_CATCHING=0
     -sEXPORTED_RUNTIME_METHODS=UTF16ToString,stringToUTF16
     -sINITIAL_MEMORY=50MB
     -sENVIRONMENT=web
+    -sASYNCIFY=0
     -Oz)
 
 # Image formats: the program shows none but PNG, built into Qt Gui.
@@ -164,4 +168,7 @@ if(CONTOLESTO_TESTS)
     add_test(NAME web_offline COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/offline.mjs ${web_site}
         ${CMAKE_CURRENT_BINARY_DIR}/site-inputs.json ${web_shots})
     set_tests_properties(web_offline PROPERTIES TIMEOUT 600)
+    # Every way the error box opens, with no exec() in a page; a drag.
+    add_test(NAME web_errorbox COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/errorbox.mjs ${web_site} ${web_shots})
+    set_tests_properties(web_errorbox PROPERTIES TIMEOUT 300)
 endif()
