@@ -18,7 +18,8 @@ unpack_tarball() {
     sum=$(sha256sum "$archive" | cut -d' ' -f1)
     local dest=$cache/from-archive-${sum:0:16}
     if [[ ! -f $dest/.complete ]]; then
-        if [[ $(basename "$archive") == "$tarball" && $sum != "$tarball_sha256" ]]; then
+        # (A script that knows no archive's sum checks what the archive holds.)
+        if [[ -n $tarball_sha256 && $(basename "$archive") == "$tarball" && $sum != "$tarball_sha256" ]]; then
             die "$archive: SHA-256 $sum is not the one of the known archive ($tarball_sha256)"
         fi
         say "unpacking $archive into $dest"

@@ -6,9 +6,11 @@
 #   1. finds a Qt 6.4.2 for WebAssembly: CONTOLESTO_QT_WASM=DIR (a Qt folder,
 #      or a folder holding qt-6.4.2-wasm.tar.xz, or that file), else the one
 #      built here before, else builds it from Debian's qt6-base source with
-#      Debian's emscripten into ~/.cache/contolesto (once; up to an hour);
-#   2. builds the program for the browser in build-web/ (the link, with
-#      asyncify, takes minutes);
+#      Debian's emscripten into ~/.cache/contolesto (once; up to an hour),
+#      configured for this page (qt_configure below: a Qt configured
+#      otherwise is left aside);
+#   2. builds the program for the browser in build-web/ (the link takes a
+#      minute or more);
 #   3. lays out the page in build-web/site/, ready to copy to a web server;
 #   4. runs the page's tests in headless Chromium under ctest (each with a
 #      time limit; packaging/web/web.cmake): the page, and the page offline,
@@ -23,9 +25,48 @@ root=$PWD
 script=web.sh
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/contolesto
 . scripts/qt-lib.sh
-qt_name=qt-$qt_version-wasm
+# Qt's qtbase for WebAssembly configured for this page: static,
+# single-threaded, OpenGL on (the 6.4 plug-in draws through it), optimised
+# for size, without asyncify (nothing in the page waits in an event loop of
+# its own; the program's link says so too), and without what the program
+# never uses, whose code its link would keep: Qt's style sheets, item views,
+# graphics view, the dialogs but the message box, the widgets it shows none
+# of, calendars, the MIME database, settings, JPEG, GIF and the rest below.
+# Kept, because Qt 6.4 does not build without them here: animations (the
+# styles' headers), drag and drop (the wasm plug-in), main windows and menu
+# bars (Widgets' compatibility code), tab bars and tab widgets (the main
+# window's docks). The configuration names the Qt
+# (qt-6.4.2-wasm-<its hash>), so that a Qt configured otherwise, the ready
+# one of an earlier configuration say, is never taken for it.
+qt_configure=(-platform wasm-emscripten -qt-host-path /usr -release -static -opensource -confirm-license
+    -nomake tests -nomake examples -optimize-size
+    -no-feature-sql -no-feature-network -no-feature-printsupport -no-feature-concurrent -no-feature-xml
+    -no-feature-testlib -no-dbus
+    -no-feature-mimetype -no-feature-settings -no-feature-commandlineparser -no-feature-gestures
+    -no-feature-jalalicalendar -no-feature-islamiccivilcalendar -no-feature-hijricalendar
+    -no-feature-gif -no-feature-ico -no-feature-jpeg -no-feature-imageformat_bmp -no-feature-imageformat_ppm
+    -no-feature-textodfwriter -no-feature-textmarkdownreader -no-feature-textmarkdownwriter -no-feature-cssparser
+    -no-feature-standarditemmodel -no-feature-filesystemmodel -no-feature-movie -no-feature-picture
+    -no-feature-pdf -no-feature-systemtrayicon -no-feature-sessionmanager -no-feature-undocommand
+    -no-feature-raster-64bit -no-feature-raster-fp
+    -no-feature-style-stylesheet -no-feature-style-windows -no-feature-itemviews -no-feature-graphicsview
+    -no-feature-mdiarea -no-feature-calendarwidget -no-feature-datetimeedit
+    -no-feature-spinbox -no-feature-combobox -no-feature-completer -no-feature-filedialog -no-feature-fontdialog
+    -no-feature-colordialog -no-feature-inputdialog -no-feature-errormessage -no-feature-wizard
+    -no-feature-progressdialog -no-feature-progressbar -no-feature-splashscreen -no-feature-splitter
+    -no-feature-lcdnumber -no-feature-dial -no-feature-toolbox -no-feature-textbrowser -no-feature-syntaxhighlighter
+    -no-feature-keysequenceedit -no-feature-commandlinkbutton -no-feature-statusbar -no-feature-sizegrip
+    -no-feature-rubberband -no-feature-scroller -no-feature-effects)
+# Patches to Debian's source that this configuration needs
+# (packaging/web/qt-patches/, each saying why), part of the configuration.
+qt_patches=(packaging/web/qt-patches/*.patch)
+qt_configuration="${qt_configure[*]} patches: $(cat "${qt_patches[@]}" | sha256sum | cut -c1-16)"
+qt_id=$(printf '%s\n' "$qt_configuration" | sha256sum | cut -c1-8)
+qt_name=qt-$qt_version-wasm-$qt_id
 tarball=$qt_name.tar.xz
-tarball_sha256=8576ad8b2e55e0f3aa471aacb8a28a4a287f9c9c461e3f6142268a2b62c79e5d
+# No ready archive of this configuration is known by its hash: one is
+# checked by the configuration written inside it (is_qt).
+tarball_sha256=
 jobs=${CONTOLESTO_JOBS:-2}
 build=build-web
 site=$build/site
@@ -39,7 +80,12 @@ for arg in "$@"; do
     esac
 done
 
-is_qt() { [[ -f $1/bin/qt-cmake && -f $1/plugins/platforms/libqwasm.a && -f $1/lib/libQt6Widgets.a ]]; }
+# A Qt for WebAssembly of this configuration: the one it was built with is
+# written beside it (build_qt).
+is_qt() {
+    [[ -f $1/bin/qt-cmake && -f $1/plugins/platforms/libqwasm.a && -f $1/lib/libQt6Widgets.a
+       && $(cat "$1/contolesto-configure.txt" 2>/dev/null) == "$qt_configuration" ]]
+}
 
 # Debian's emscripten: its tools find Debian's node modules (acorn) only
 # through NODE_PATH, and Qt's check of the emscripten version, when Qt is
@@ -57,40 +103,54 @@ fi
 # cache of its own: EM_CACHE must not point elsewhere.)
 
 # Qt 6.4.2's qtbase for WebAssembly from Debian's own source with Debian's
-# emscripten, as the ready archive was made: static, single-threaded, with
-# asyncify (a modal box's exec() returns), OpenGL on (the 6.4 plug-in draws
-# through it), only what the program links.
+# emscripten, configured as above (qt_configure).
 build_qt() {
     local prefix=$cache/$qt_name
-    local work=$cache/qt-wasm-work
-    say "no Qt for WebAssembly given (CONTOLESTO_QT_WASM) and none built here yet:"
+    local work=$cache/qt-wasm-work-$qt_id
+    say "no Qt for WebAssembly of this page's configuration given (CONTOLESTO_QT_WASM) and none built here yet:"
     say "building Qt $qt_version for WebAssembly from Debian's qt6-base source into $prefix."
-    say "The first build takes 10 to 60 minutes on two cores, by the machine's load; later runs reuse it."
+    say "The first build takes 15 to 60 minutes on two cores, by the machine's load; later runs reuse it."
     fetch_qt_source "$work"
+    local patch
+    for patch in "${qt_patches[@]}"; do
+        if ! patch -d "$src" -p1 -R -s -f --dry-run <"$patch" >/dev/null 2>&1; then
+            say "patching Qt's source: $patch"
+            patch -d "$src" -p1 -s -f <"$patch" || die "$patch does not apply to $src"
+        fi
+    done
     rm -rf "$work/build"
     mkdir -p "$work/build"
     say "configuring Qt (log: $work/configure.log)"
-    (cd "$work/build" && "$src/configure" -prefix "$prefix" -platform wasm-emscripten -qt-host-path /usr \
-        -release -static -opensource -confirm-license -nomake tests -nomake examples \
-        -no-feature-sql -no-feature-network -no-feature-printsupport -no-feature-concurrent \
-        -no-feature-xml -no-feature-testlib -no-dbus -device-option QT_EMSCRIPTEN_ASYNCIFY=1 \
+    local start=$SECONDS
+    (cd "$work/build" && "$src/configure" -prefix "$prefix" "${qt_configure[@]}" \
         -- -G Ninja -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
            -DCMAKE_TOOLCHAIN_FILE="$emscripten_toolchain") \
         >"$work/configure.log" 2>&1 || { tail -n 40 "$work/configure.log"; die "Qt's configure failed"; }
+    say "configured in $((SECONDS - start)) s"
     if [[ ${CONTOLESTO_QT_CONFIGURE_ONLY:-} == 1 ]]; then
         say "configured in $work/build; stopping there (CONTOLESTO_QT_CONFIGURE_ONLY=1)"
         exit 0
     fi
+    start=$SECONDS
     build_qt_tree "$work/build" "$jobs" "$work/build.log"
+    say "Qt built in $((SECONDS - start)) s"
     rm -rf "$prefix"
     cmake --install "$work/build" >/dev/null
     qt_licenses "$src" "$prefix/licenses"
+    printf '%s\n' "$qt_configuration" >"$prefix/contolesto-configure.txt"
     rm -rf "$work/build"
     touch "$prefix/.complete"
 }
 
+# A ready Qt given that is configured otherwise (an earlier configuration's,
+# say) is left aside, not failed on: the page's own is used, built once.
+if [[ -n ${CONTOLESTO_QT_WASM:-} ]] && ! is_qt "$CONTOLESTO_QT_WASM" && [[ ! -f $CONTOLESTO_QT_WASM/$tarball ]] \
+    && [[ $(basename "$CONTOLESTO_QT_WASM") != "$tarball" ]]; then
+    say "CONTOLESTO_QT_WASM=$CONTOLESTO_QT_WASM holds no Qt of this page's configuration ($tarball); leaving it aside"
+    unset CONTOLESTO_QT_WASM
+fi
 find_qt CONTOLESTO_QT_WASM "Qt for WebAssembly"
-say "building for the browser in $build/ (the link, with asyncify over all of Qt, takes a minute or more)"
+say "building for the browser in $build/ (the link takes a minute or more)"
 "$qt/bin/qt-cmake" -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCONTOLESTO_WERROR=ON \
     -DCONTOLESTO_TESTS=ON -DCONTOLESTO_BENCH=OFF \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$emscripten_toolchain"
