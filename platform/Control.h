@@ -4,6 +4,8 @@
 // What every control of the layer shares: the sender type of events, the
 // notify event, colours by their system role, and fonts by character height.
 
+#include "platform/Font.h"
+
 #include <QColor>
 #include <functional>
 
@@ -24,15 +26,8 @@ TNotifyEvent Bind(TOwner* owner, void (TOwner::*handler)(TObject*))
     return [owner, handler](TObject* sender) { (owner->*handler)(sender); };
 }
 
-// Colours: fixed ones, and system ones resolved from the palette at use.
-enum class TColor { clWindowText, clRed, clWhite, clBtnFace };
+// A colour as Qt draws it: the system ones from the palette, now.
 QColor ColorOf(TColor color);
-
-struct TFont {
-    int Height = 19; // character height in pixels
-    bool Bold = false;
-    TColor Color = TColor::clWindowText;
-};
 
 // "MS Sans Serif" where it exists; Liberation Sans, metric-compatible with
 // Arial, where it does not (fontconfig would pick the much wider DejaVu Sans).

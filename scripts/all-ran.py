@@ -9,10 +9,11 @@ with its reason, from the test's output.
 With CONTOLESTO_ALLOW_SKIPS=1 the skips are still listed but fail nothing:
 for a person who knowingly lacks a tool.
 
-usage: all-ran.py [--summary CTEST_OUTPUT] JUNIT_XML...
+usage: all-ran.py [--summary CTEST_OUTPUT]... JUNIT_XML...
 Each JUNIT_XML is what `ctest --output-junit` wrote. With --summary, when
-something is listed, ctest's summary from CTEST_OUTPUT is printed again after
-the list, so that it still comes last.
+something is listed or a run failed, ctest's summary from each CTEST_OUTPUT
+is printed again, in order, after the list, so that the last one given still
+comes last and a failure in an earlier run is not lost above a later one.
 """
 
 import os
@@ -48,10 +49,26 @@ def not_run(junit):
     return out
 
 
+def summary_of(output):
+    """ctest's summary in a saved output (from its "tests passed" line on),
+    and whether it counts a failure; None where there is none."""
+    if not os.path.exists(output):
+        return None
+    with open(output, errors="replace") as f:
+        lines = f.read().splitlines()
+    start = max((i for i, line in enumerate(lines) if re.search(r"tests passed, \d+ tests failed out of", line)),
+                default=None)
+    if start is None:
+        return None
+    failed = not re.search(r"tests passed, 0 tests failed out of", lines[start])
+    return lines[start:], failed
+
+
 def main(argv):
-    summary = None
-    if argv[:1] == ["--summary"]:
-        summary, argv = argv[1], argv[2:]
+    summaries = []
+    while argv[:1] == ["--summary"]:
+        summaries.append(argv[1])
+        argv = argv[2:]
     allowed = os.environ.get("CONTOLESTO_ALLOW_SKIPS") == "1"
     found = []
     for junit in argv:
@@ -60,25 +77,22 @@ def main(argv):
             continue
         folder = os.path.basename(os.path.dirname(os.path.abspath(junit)))
         found += [("%s/%s" % (folder, name), why) for name, why in not_run(junit)]
-    if not found:
-        return 0
-    print("== not every test ran" + (" (allowed by CONTOLESTO_ALLOW_SKIPS=1)" if allowed else ""))
-    for name, why in found:
-        print("  %s:" % name)
-        for line in why:
-            print("      " + line)
-    if not allowed:
-        print("Install what is missing (bash scripts/dev.sh test installs every tool) or, knowingly,\n"
-              "run with CONTOLESTO_ALLOW_SKIPS=1.")
-    if summary and os.path.exists(summary):
-        with open(summary, errors="replace") as f:
-            lines = f.read().splitlines()
-        start = max((i for i, line in enumerate(lines) if re.search(r"tests passed, \d+ tests failed out of", line)),
-                    default=None)
-        if start is not None:
-            print("== ctest's summary, again")
-            print("\n".join(lines[start:]))
-    return 0 if allowed else 1
+    if found:
+        print("== not every test ran" + (" (allowed by CONTOLESTO_ALLOW_SKIPS=1)" if allowed else ""))
+        for name, why in found:
+            print("  %s:" % name)
+            for line in why:
+                print("      " + line)
+        if not allowed:
+            print("Install what is missing (bash scripts/dev.sh test installs every tool) or, knowingly,\n"
+                  "run with CONTOLESTO_ALLOW_SKIPS=1.")
+    told = {output: summary_of(output) for output in summaries}
+    if found or any(t is None or t[1] for t in told.values()):
+        for output, t in told.items():
+            folder = os.path.basename(os.path.dirname(os.path.abspath(output)))
+            print("== ctest's summary in %s/, again" % folder)
+            print("\n".join(t[0]) if t else "(none: ctest did not finish there)")
+    return 0 if allowed or not found else 1
 
 
 if __name__ == "__main__":

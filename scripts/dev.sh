@@ -97,24 +97,27 @@ configure build
 # UndefinedBehaviorSanitizer: any report fails its test.
 configure build-sanitize -DCONTOLESTO_SANITIZE=ON
 
-# Every test has a time limit of its own (tests/CMakeLists.txt). A test that
-# does not run whole (skipped for a missing tool, or a Qt Test function that
-# skipped) fails the run, named with its reason, unless CONTOLESTO_ALLOW_SKIPS=1
-# says that a tool is knowingly missing; the list comes before ctest's summary
-# of build/, printed again, so that the summary still comes last.
+# Every test has a time limit of its own (tests/CMakeLists.txt). Both trees
+# run whatever the first shows, and the command fails if either failed. A
+# test that does not run whole (skipped for a missing tool, or a Qt Test
+# function that skipped) fails the run, named with its reason, unless
+# CONTOLESTO_ALLOW_SKIPS=1 says that a tool is knowingly missing. Where
+# anything failed or was listed, both trees' summaries are printed again at
+# the end, build/'s last.
 run_ctest() { # folder
-    rm -f "$1/ctest-junit.xml"
+    rm -f "$1/ctest-junit.xml" "$1/ctest.out"
     # The whole output of a passing test too (ctest keeps 1 kB), so that a Qt
     # Test function that skipped is seen wherever it stands.
     (cd "$1" && ctest --output-on-failure --no-tests=error --output-junit ctest-junit.xml \
         --test-output-size-passed 16777216) 2>&1 | tee "$1/ctest.out"
 }
+status=0
 echo "== tests under the sanitizers"
-run_ctest build-sanitize
+run_ctest build-sanitize || status=1
 echo "== tests"
 # The package test needs root: asked for now, while someone is watching.
 if [[ $EUID -ne 0 ]] && command -v sudo >/dev/null; then sudo -v || true; fi
-status=0
-run_ctest build || status=$?
-python3 scripts/all-ran.py --summary build/ctest.out build-sanitize/ctest-junit.xml build/ctest-junit.xml || status=1
+run_ctest build || status=1
+python3 scripts/all-ran.py --summary build-sanitize/ctest.out --summary build/ctest.out \
+    build-sanitize/ctest-junit.xml build/ctest-junit.xml || status=1
 exit "$status"

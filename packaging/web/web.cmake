@@ -108,6 +108,28 @@ foreach(font ${CONTOLESTO_WEB_FONTS})
 endforeach()
 qt_add_resources(contolesto webfonts PREFIX /fonts BASE ${CMAKE_CURRENT_BINARY_DIR}/fonts FILES ${cut_fonts})
 
+# The layout table as JSON (layout.json: the window's size, each control's
+# place), printed at build time by a program of its own that reads
+# shell/Layout.h, run in Node (the emulator emscripten's toolchain names);
+# the page takes the window's size from it, and the browser test the places
+# it presses and reads.
+add_executable(contolesto_layout packaging/web/layout-json.cpp)
+target_include_directories(contolesto_layout PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+set_target_properties(contolesto_layout PROPERTIES AUTOMOC OFF)
+# Compiled, as all code here, to catch exceptions: linked so too. For Node
+# alone, and its .wasm read at once from the disk: emscripten 3.1.6's loader
+# would fetch() it as a URL where Node has fetch (18 and later), and fail.
+target_link_options(contolesto_layout PRIVATE
+    -sDISABLE_EXCEPTION_CATCHING=0 -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0)
+set(web_layout ${CMAKE_CURRENT_BINARY_DIR}/layout.json)
+set(web_page ${CMAKE_CURRENT_BINARY_DIR}/index.html)
+add_custom_command(OUTPUT ${web_layout} ${web_page}
+    COMMAND contolesto_layout > ${web_layout}
+    COMMAND ${CMAKE_COMMAND} -DLAYOUT=${web_layout} -DTEMPLATE=${CMAKE_CURRENT_SOURCE_DIR}/packaging/web/index.html
+            -DPAGE=${web_page} -P ${CMAKE_CURRENT_SOURCE_DIR}/packaging/web/page.cmake
+    DEPENDS contolesto_layout packaging/web/index.html packaging/web/page.cmake
+    COMMENT "The page and layout.json from the layout table" VERBATIM)
+
 # The page's folder, laid out at build time by site.py from the program and
 # the page's own files: every address relative, so that it works from any
 # sub-folder of a site. site-inputs.json names what goes in; the browser
@@ -117,12 +139,12 @@ find_program(GZIP gzip REQUIRED)
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(web ${CMAKE_CURRENT_SOURCE_DIR}/packaging/web)
-set(page_sources ${web}/index.html ${web}/sw.js ${web}/manifest.webmanifest
+set(page_sources ${web_page} ${web}/sw.js ${web}/manifest.webmanifest
     ${CMAKE_CURRENT_SOURCE_DIR}/packaging/contolesto.png ${CMAKE_CURRENT_SOURCE_DIR}/packaging/contolesto.svg)
 file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/site-inputs.json.in CONTENT [[{
   "version": "@CONTOLESTO_VERSION@",
   "program": ["$<TARGET_FILE:contolesto>", "$<TARGET_FILE_DIR:contolesto>/Contolesto.wasm"],
-  "page": "@web@/index.html",
+  "page": "@web_page@",
   "worker": "@web@/sw.js",
   "manifest": "@web@/manifest.webmanifest",
   "icon": "@CMAKE_CURRENT_SOURCE_DIR@/packaging/contolesto.svg",
@@ -136,7 +158,7 @@ add_custom_command(OUTPUT ${site}/.complete
     COMMAND ${Python3_EXECUTABLE} ${web}/site.py ${CMAKE_CURRENT_BINARY_DIR}/site-inputs.json ${site}
     DEPENDS contolesto ${web}/site.py ${page_sources} ${CMAKE_CURRENT_BINARY_DIR}/site-inputs.json
     COMMENT "Laying out the page in ${site} (hashed names, brotli and gzip copies)" VERBATIM)
-add_custom_target(contolesto_page ALL DEPENDS ${site}/.complete)
+add_custom_target(contolesto_page ALL DEPENDS ${web_layout} ${site}/.complete)
 install(DIRECTORY ${site}/ DESTINATION . PATTERN .complete EXCLUDE)
 
 # Licences: the program's and Qt's, and the fonts', which travel with the
@@ -157,11 +179,12 @@ if(CONTOLESTO_TESTS)
     set(web_site ${CMAKE_CURRENT_BINARY_DIR}/site)
     set(web_shots ${CMAKE_CURRENT_BINARY_DIR}/screenshots)
     # The whole round, the page's messages, the keyboard, the error box.
-    add_test(NAME web_e2e COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/e2e.mjs ${web_site} ${web_shots})
+    add_test(NAME web_e2e
+        COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/e2e.mjs ${web_site} ${web_layout} ${web_shots})
     set_tests_properties(web_e2e PROPERTIES TIMEOUT 600)
     # The same test with its browser killed, or frozen, under it.
     add_test(NAME web_browser_lost
-        COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/lost.mjs ${web_site} ${web_shots}/lost)
+        COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/lost.mjs ${web_site} ${web_layout} ${web_shots}/lost)
     set_tests_properties(web_browser_lost PROPERTIES TIMEOUT 300)
     # The second visit with no network, a newer version over an older,
     # downloads cut in the middle, the compressed copies, installable.
@@ -169,6 +192,7 @@ if(CONTOLESTO_TESTS)
         ${CMAKE_CURRENT_BINARY_DIR}/site-inputs.json ${web_shots})
     set_tests_properties(web_offline PROPERTIES TIMEOUT 600)
     # Every way the error box opens, with no exec() in a page; a drag.
-    add_test(NAME web_errorbox COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/errorbox.mjs ${web_site} ${web_shots})
+    add_test(NAME web_errorbox
+        COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/errorbox.mjs ${web_site} ${web_layout} ${web_shots})
     set_tests_properties(web_errorbox PROPERTIES TIMEOUT 300)
 endif()

@@ -33,17 +33,20 @@ from session import xdo  # noqa: E402
 PROGRAM, LOGS = sys.argv[1], sys.argv[2]
 session.need(("orca",))
 
-# Orca refuses to start beside another Orca of the same user, and --replace
-# would kill that one, which may be someone's own screen reader. As root Orca
-# gets a process namespace of its own, where it sees no other; otherwise it
-# runs only when no Orca of this user does.
+# Orca refuses to start beside another Orca of the same user (it looks for
+# one by name), and --replace would kill that one, which may be someone's own
+# screen reader. So Orca gets a process namespace of its own, where it sees
+# no other: as root directly, otherwise inside a user namespace that keeps
+# the user's own uid (the buses still know it). Only where neither can be had
+# does it run beside no Orca of this user, or not at all.
 isolate = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"]
-if not (os.geteuid() == 0 and shutil.which("unshare")
-        and subprocess.run(isolate + ["true"], capture_output=True).returncode == 0):
+if os.geteuid() != 0:
+    isolate[1:1] = ["--user", "--map-current-user"]
+if not (shutil.which("unshare") and subprocess.run(isolate + ["true"], capture_output=True).returncode == 0):
     isolate = []
 if not isolate and subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
                                   capture_output=True).returncode == 0:
-    print("SKIP: another Orca runs for this user, and it would have to be stopped", flush=True)
+    print("SKIP: another Orca runs for this user, and no namespace can keep this one apart", flush=True)
     sys.exit(session.SKIP)
 
 os.makedirs(LOGS, exist_ok=True)

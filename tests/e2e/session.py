@@ -154,8 +154,12 @@ def start_buses(runtime=None):
     """A session bus, and on it the accessibility bus with its registry; their
     sockets in the runtime folder given, or in one of the test's own."""
     if runtime is None:
-        runtime = tempfile.mkdtemp(prefix="contolesto-e2e-")
+        # A short name: the buses' sockets go in it, and a socket's path has
+        # at most 107 bytes (TMPDIR is deep where contained tests nest).
+        runtime = tempfile.mkdtemp(prefix="run-")
         at_cleanup(lambda: shutil.rmtree(runtime, ignore_errors=True))
+    if len(os.path.join(runtime, "dbus-0123456789").encode()) > 107:
+        fail("the runtime folder %s is too deep for a socket in it (TMPDIR is too long)" % runtime)
     os.environ["XDG_RUNTIME_DIR"] = runtime
     # Its socket in that folder, not in /tmp, where a killed bus would leave it.
     bus = spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1", "--address=unix:dir=" + runtime],

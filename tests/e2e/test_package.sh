@@ -33,6 +33,8 @@ if [[ ${1-} == --inside ]]; then
     apt-get install -y -q "$deb" >"$scratch/apt.log" 2>&1 \
         || { cat "$scratch/apt.log"; fail "apt could not install the package with its dependencies"; }
     installed contolesto || fail "apt ran but contolesto is not installed"
+    # What apt changed is in the namespace's overlay, not on the machine.
+    [[ -f $scratch/var/upper/lib/dpkg/status ]] || fail "apt's changes to the package database are not in the overlay"
     version=$(dpkg-deb -f "$deb" Version)
     [[ $(dpkg-query -W -f='${Version}' contolesto) == "$version" ]] || fail "the installed version is not $version"
     dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "the package does not depend on Qt Widgets"
@@ -89,11 +91,16 @@ fi
 need unshare apt-get dpkg-deb readelf desktop-file-validate appstreamcli Xvfb xdotool
 unshare --mount --net --propagation private true 2>/dev/null || skip "this machine refuses a private mount and network namespace"
 
-# What the machine's package database and a Contolesto installed on it look
-# like; after the test they must be byte for byte the same.
+# What the test could change on the machine were it not in its namespace: a
+# Contolesto installed there, its files. After the test they must be byte for
+# byte the same. (The package database as a whole is not compared: someone
+# else's apt may change it meanwhile; that apt's changes went to the overlay
+# is checked inside.)
 host_state() {
-    sha256sum /var/lib/dpkg/status
-    dpkg-query -W -f='${Package} ${Version} ${Status}\n' contolesto 2>/dev/null || echo "contolesto not installed"
+    local p
+    for p in contolesto contolesto-dbgsym; do
+        dpkg-query -W -f='${Package} ${Version} ${Status}\n' "$p" 2>/dev/null || echo "$p not installed"
+    done
     if [[ -e /usr/bin/contolesto ]]; then sha256sum /usr/bin/contolesto; fi
 }
 before=$(host_state)
@@ -107,5 +114,5 @@ after=$(host_state)
 $before
 after
 $after"
-echo "PASS: the machine's packages are as they were"
+echo "PASS: the machine's Contolesto is as it was"
 exit "$status"

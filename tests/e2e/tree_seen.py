@@ -6,7 +6,7 @@ leaves nothing in /tmp.
 
 For each place a clone or a build tree may be (a folder of /tmp, deeper in
 one, a caller's TMPDIR under /tmp, a link in /tmp to a folder elsewhere, a
-folder of the home), a small tree is laid there and a probe runs in it
+folder outside /tmp), a small tree is laid there and a probe runs in it
 through contained.py, as ctest runs a test: from its build folder, given its
 own script, a source file and an output folder by absolute path, and one in
 its environment. The probe reads the source, writes the output, and writes
@@ -75,11 +75,21 @@ def run_case(name, place, env_extra=None):
     return failures
 
 
+def places():
+    """A folder under /tmp and one elsewhere, for the trees: under the TMPDIR
+    that this test's own containment gives it, where that is in /tmp, and
+    in its build folder, where that is not, so that they go with the test
+    however it ends."""
+    tmpdir = os.path.realpath(os.environ.get("TMPDIR", "/tmp"))
+    cwd = os.path.realpath(os.getcwd())
+    work = tempfile.mkdtemp(prefix="contolesto-tree-", dir=tmpdir if (tmpdir + "/").startswith("/tmp/") else "/tmp")
+    outside = cwd if not (cwd + "/").startswith("/tmp/") else os.path.expanduser("~")
+    return work, tempfile.mkdtemp(prefix=".contolesto-tree-", dir=outside)
+
+
 def main():
-    home = os.path.expanduser("~")
     failed = False
-    work = tempfile.mkdtemp(prefix="contolesto-tree-", dir="/tmp")
-    elsewhere = tempfile.mkdtemp(prefix=".contolesto-tree-", dir=home)
+    work, elsewhere = places()
     try:
         caller_tmp = os.path.join(work, "callers-tmpdir")
         os.makedirs(caller_tmp)
@@ -90,7 +100,7 @@ def main():
             ("deep under /tmp", os.path.join(work, "b", "c", "d"), None),
             ("a caller's TMPDIR under /tmp", tempfile.mkdtemp(dir=caller_tmp), {"TMPDIR": caller_tmp}),
             ("a link in /tmp to elsewhere", os.path.join(link, "e"), None),
-            ("a folder of the home", os.path.join(elsewhere, "f"), None),
+            ("a folder outside /tmp", os.path.join(elsewhere, "f"), None),
         ]
         for name, place, env in cases:
             failures = run_case(name, place, env)

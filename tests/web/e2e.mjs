@@ -8,27 +8,34 @@
 // The problem is random: it is read from the page's live region (what a
 // screen reader hears) and the right result worked out here.
 //
-// usage: sh tests/web/contained-node.sh tests/web/e2e.mjs SITE SCREENSHOTS
+// usage: sh tests/web/contained-node.sh tests/web/e2e.mjs SITE LAYOUT SCREENSHOTS
+// LAYOUT: the layout table as the build printed it (build-web/layout.json).
 // Run by tests/web/contained-node.sh, so that Chromium dies with it.
 
 import fs from "node:fs";
 import path from "node:path";
 import { click, evaluate, launch, lost, pixels, press, run, screenshot, serve, tap, waitFor } from "./browser.mjs";
 
-const [site, shots] = process.argv.slice(2);
-if (!site || !shots) {
-  console.error("usage: e2e.mjs SITE SCREENSHOTS");
+const [site, layoutFile, shots] = process.argv.slice(2);
+if (!site || !layoutFile || !shots) {
+  console.error("usage: e2e.mjs SITE LAYOUT SCREENSHOTS");
   process.exit(2);
 }
 fs.mkdirSync(shots, { recursive: true });
 
-// As designed (shell/Layout.h): the window's outer size and, in its client
-// area, the places the test presses or reads.
-const W = 795, H = 599;
+// As designed (shell/Layout.h, printed by the build): the window's outer
+// size and, in its client area, the places the test presses or reads.
+const layout = JSON.parse(fs.readFileSync(layoutFile, "utf8"));
+const { width: W, height: H } = layout.window;
+const control = (name) => {
+  const c = layout.controls[name];
+  if (!c) throw new Error(`no control ${name} in ${layoutFile}`);
+  return [c.left, c.top, c.width, c.height];
+};
 const place = {
-  primo: [32, 72, 209, 45], choice: (n) => [56, 192 + 48 * (n - 1), 113, 25],
-  verdict: [344, 144, 417, 233], continua: [32, 392, 105, 65], punteggio: [160, 392, 121, 65],
-  esci: [32, 488, 249, 41], aiuto: [560, 40, 201, 25], punteggioBox: [344, 416, 409, 32], title: [200, 16, 233, 29],
+  primo: control("EdprimoOperando"), choice: (n) => control(`RadioButton${n}`),
+  verdict: control("MeRisultato"), continua: control("BtRestart"), punteggio: control("Button2"),
+  esci: control("Button1"), aiuto: control("BitBtn1"), punteggioBox: control("EdPunteggio"), title: control("Label2"),
 };
 const viewport = { width: 1024, height: 768 };
 const pageBackground = [0x5f, 0x6b, 0x78];
@@ -83,12 +90,11 @@ page.on("console", (message) => pageSaid.push(message.text()));
 page.on("pageerror", (error) => pageSaid.push("exception: " + error.message));
 page.on("request", (request) => requests.push(request.url()));
 try {
-
   // The live region: how many announcements it has had (the page numbers
   // them) and the last few. said(what) waits for the next one and returns
   // it; each is said once, so two new ones at a time fail the test.
   const spoken = () => js("({ count: Number(document.getElementById('annunci').dataset.count || 0), " +
-                                 "last: [...document.querySelectorAll('#annunci p')].map(p => p.textContent) })");
+                          "last: [...document.querySelectorAll('#annunci p')].map(p => p.textContent) })");
   let heard = 0;
   const said = async (what) => {
     const now = await waitFor(what, 30, async () => { const r = await spoken(); return r.count > heard && r; });
@@ -124,7 +130,7 @@ try {
 
   // Size and place: the window whole at its designed size, centred.
   const box = await js("(() => { const r = document.querySelector('#schermo canvas').getBoundingClientRect(); " +
-                              "return [r.left, r.top, r.width, r.height]; })()");
+                       "return [r.left, r.top, r.width, r.height]; })()");
   origin = [Math.floor(box[0]), Math.floor(box[1])];
   check(box[2] === W && box[3] === H, `the screen is ${box[2]} by ${box[3]} (${W} by ${H})`);
   check(Math.abs(box[0] - (viewport.width - W) / 2) <= 1 && Math.abs(box[1] - (viewport.height - H) / 2) <= 1,
@@ -264,7 +270,7 @@ try {
   check(message !== null, `the error box: "${message ? message[0] : boxText}"`);
   // What a reader says of it: the page's alert region, once.
   const alerts = await js("({ count: Number(document.getElementById('avvisi').dataset.count || 0), " +
-                                 "text: document.getElementById('avvisi').textContent })");
+                          "text: document.getElementById('avvisi').textContent })");
   check(alerts.count === 1 && alerts.text === "Contolesto: 'abc' is not a valid integer value.",
         `the alert region says it once: ${alerts.count} × "${alerts.text}"`);
   // Its title bar (Qt draws it, in its highlight colour), read enlarged.

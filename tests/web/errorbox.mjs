@@ -9,24 +9,32 @@
 // And a drag of selected text, which Qt would run in an event loop of its
 // own, leaves the program running.
 //
-// usage: sh tests/web/contained-node.sh tests/web/errorbox.mjs SITE SCREENSHOTS
+// usage: sh tests/web/contained-node.sh tests/web/errorbox.mjs SITE LAYOUT SCREENSHOTS
+// LAYOUT: the layout table as the build printed it (build-web/layout.json).
 
 import fs from "node:fs";
 import path from "node:path";
 import { click, evaluate, launch, pixels, press, screenshot, serve, tap, waitFor, within } from "./browser.mjs";
 
-const [site, shots] = process.argv.slice(2);
-if (!site || !shots) {
-  console.error("usage: errorbox.mjs SITE SCREENSHOTS");
+const [site, layoutFile, shots] = process.argv.slice(2);
+if (!site || !layoutFile || !shots) {
+  console.error("usage: errorbox.mjs SITE LAYOUT SCREENSHOTS");
   process.exit(2);
 }
 fs.mkdirSync(shots, { recursive: true });
 
-// As designed (shell/Layout.h): the window's size and the places pressed.
-const W = 795, H = 599;
+// As designed (shell/Layout.h, printed by the build): the window's size
+// and the places pressed.
+const layout = JSON.parse(fs.readFileSync(layoutFile, "utf8"));
+const { width: W, height: H } = layout.window;
+const control = (name) => {
+  const c = layout.controls[name];
+  if (!c) throw new Error(`no control ${name} in ${layoutFile}`);
+  return [c.left, c.top, c.width, c.height];
+};
 const place = {
-  primo: [32, 72, 209, 45], choice: (n) => [56, 192 + 48 * (n - 1), 113, 25], verdict: [344, 144, 417, 233],
-  continua: [32, 392, 105, 65], aiuto: [560, 40, 201, 25],
+  primo: control("EdprimoOperando"), choice: (n) => control(`RadioButton${n}`), verdict: control("MeRisultato"),
+  continua: control("BtRestart"), aiuto: control("BitBtn1"),
 };
 
 let failures = 0;

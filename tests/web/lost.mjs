@@ -10,7 +10,7 @@
 //   - the browser is frozen (SIGSTOP): nothing answers, nothing closes, and
 //     the time limits end it.
 //
-// usage: sh tests/web/contained-node.sh tests/web/lost.mjs SITE SCREENSHOTS
+// usage: sh tests/web/contained-node.sh tests/web/lost.mjs SITE LAYOUT SCREENSHOTS
 
 import { spawn } from "node:child_process";
 import fs from "node:fs";
@@ -18,9 +18,9 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { timeScale, waitFor } from "./browser.mjs";
 
-const [site, shots] = process.argv.slice(2);
-if (!site || !shots) {
-  console.error("usage: lost.mjs SITE SCREENSHOTS");
+const [site, layout, shots] = process.argv.slice(2);
+if (!site || !layout || !shots) {
+  console.error("usage: lost.mjs SITE LAYOUT SCREENSHOTS");
   process.exit(2);
 }
 const e2e = path.join(path.dirname(fileURLToPath(import.meta.url)), "e2e.mjs");
@@ -76,21 +76,24 @@ const cases = [
   // Frozen, it answers nothing and never closes: each call's limit ends
   // each try, the wait's limit the wait (180 s, shortened here to 18).
   { what: "the browser frozen", which: browser, signal: "SIGSTOP", scale: 0.1, within: 18 + atOnce,
-    says: /Chromium \(pid \d+\) does not answer: timed out waiting for the window shown/ },
+    says: /Chromium \(pid \d+\) does not answer: (timed out waiting for|.*no answer within)/ },
 ];
 
 for (const { what, which, signal, scale, within, says } of cases) {
-  const test = spawn(process.execPath, [e2e, site, path.join(shots, what.replace(/\W+/g, "-"))],
+  // This case's screenshots, none left from a run before.
+  const folder = path.join(shots, what.replace(/\W+/g, "-"));
+  fs.rmSync(folder, { recursive: true, force: true });
+  const test = spawn(process.execPath, [e2e, site, layout, folder],
                      { stdio: ["ignore", "pipe", "pipe"], env: { ...process.env, CONTOLESTO_TIME_SCALE: String(scale) } });
   let output = "";
   test.stdout.on("data", (chunk) => { output += chunk; });
   test.stderr.on("data", (chunk) => { output += chunk; });
   const ended = new Promise((resolve) => test.on("exit", (code) => resolve({ code, at: Date.now() })));
   try {
-    // The page loading, throttled: a second later the test is in its long
-    // wait for the window.
-    await waitFor(`${what}: the test's page loading`, 120, () => /progress while loading/.test(output));
-    await new Promise((r) => setTimeout(r, 1000));
+    // The page loading, throttled: once its screenshot is written, the test
+    // is in its long wait for the window.
+    await waitFor(`${what}: the test's page loading`, 120, () => fs.existsSync(path.join(folder, "web-loading.png")));
+    await new Promise((r) => setTimeout(r, 500));
     const victims = await waitFor(`${what}: the processes`, 30, () => {
       const found = descendants(test.pid).filter((p) => which(test.pid, p));
       return found.length && found;
