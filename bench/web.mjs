@@ -15,7 +15,8 @@
 //   its code cache;
 // - once, the same board, help and error box drawn by both (the clock the
 //   problem is drawn from held still): how many pixels differ.
-// usage: sh tests/web/contained-node.sh bench/web.mjs SITE [OTHER [ROUNDS]]
+// usage: sh tests/web/contained-node.sh bench/web.mjs LAYOUT SITE [OTHER [ROUNDS]]
+// LAYOUT: the layout table as the build printed it (build-web/layout.json).
 // SITE is served as docs/web.md asks of a school's server (the brotli and
 // gzip copies, the hashed files cached); OTHER as the project's server did
 // before (every file as it is, nothing cached).
@@ -24,13 +25,19 @@ import fs from "node:fs";
 import os from "node:os";
 import { click, evaluate, launch, pixels, press, screenshot, serve, waitFor } from "../tests/web/browser.mjs";
 
-const [siteDir, otherDir] = process.argv.slice(2, 4);
-const rounds = Number(process.argv[4] || 3);
+const [layoutFile, siteDir, otherDir] = process.argv.slice(2, 5);
+const rounds = Number(process.argv[5] || 3);
 const sites = [{ name: "this build", dir: siteDir, options: {} }];
 if (otherDir) sites.push({ name: "the other build", dir: otherDir, options: { compressed: false, uncached: true } });
 for (const site of sites) site.worker = fs.existsSync(`${site.dir}/sw.js`);
 const viewport = { width: 1024, height: 768 };
-const W = 795, H = 599;
+// The window's size and the centres of the controls pressed (shell/Layout.h).
+const layout = JSON.parse(fs.readFileSync(layoutFile, "utf8"));
+const { width: W, height: H } = layout.window;
+const centre = (name) => {
+  const c = layout.controls[name];
+  return [c.left + c.width / 2, c.top + c.height / 2];
+};
 
 const drawnAt = (page) => evaluate(page, "(() => { const m = performance.getEntriesByName('contolesto-disegnato')[0]; " +
                                     "return m ? m.startTime : 0; })()");
@@ -127,13 +134,13 @@ async function pictures(site) {
     const settle = () => new Promise((r) => setTimeout(r, 1500));
     await settle();
     const board = await shot();
-    await at(660, 52); // AIUTO
+    await at(...centre("BitBtn1")); // AIUTO
     await settle();
     const help = await shot();
-    await at(136, 94); // the first operand's box
+    await at(...centre("EdprimoOperando"));
     await press(page, "Control+a");
     for (const c of "abc") await press(page, c);
-    await at(84, 424); // CONTINUA
+    await at(...centre("BtRestart")); // CONTINUA
     await waitFor("the error box", 30, () => evaluate(page, "document.getElementById('avvisi').dataset.count === '1'"));
     await settle();
     return { board, help, errorBox: await shot() };

@@ -6,4 +6,4 @@
 # build's site folder (an older commit's build-web/site/, copied aside).
 # usage: sh bench/web.sh [SITE [OTHER [ROUNDS]]]
 cd "$(dirname "$0")/.." || exit 1
-exec sh tests/web/contained-node.sh bench/web.mjs "${1:-build-web/site}" ${2:+"$2"} ${3:+"$3"}
+exec sh tests/web/contained-node.sh bench/web.mjs build-web/layout.json "${1:-build-web/site}" ${2:+"$2"} ${3:+"$3"}

@@ -33,20 +33,21 @@ cache=${XDG_CACHE_HOME:-$HOME/.cache}/contolesto
 # graphics view, the dialogs but the message box, the widgets it shows none
 # of, calendars, the MIME database, settings, JPEG, GIF and the rest below.
 # Kept, because Qt 6.4 does not build without them here: animations (the
-# styles' headers), drag and drop (the wasm plug-in), main windows and menu
-# bars (Widgets' compatibility code), tab bars and tab widgets (the main
-# window's docks). The configuration names the Qt
+# styles' headers), drag and drop and MIME types (the wasm plug-in), main
+# windows and menu bars (Widgets' compatibility code), tab bars and tab
+# widgets (the main window's docks), the file system model (the OpenGL
+# widgets' headers). The configuration names the Qt
 # (qt-6.4.2-wasm-<its hash>), so that a Qt configured otherwise, the ready
 # one of an earlier configuration say, is never taken for it.
 qt_configure=(-platform wasm-emscripten -qt-host-path /usr -release -static -opensource -confirm-license
     -nomake tests -nomake examples -optimize-size
     -no-feature-sql -no-feature-network -no-feature-printsupport -no-feature-concurrent -no-feature-xml
     -no-feature-testlib -no-dbus
-    -no-feature-mimetype -no-feature-settings -no-feature-commandlineparser -no-feature-gestures
+    -no-feature-mimetype-database -no-feature-settings -no-feature-commandlineparser -no-feature-gestures
     -no-feature-jalalicalendar -no-feature-islamiccivilcalendar -no-feature-hijricalendar
     -no-feature-gif -no-feature-ico -no-feature-jpeg -no-feature-imageformat_bmp -no-feature-imageformat_ppm
     -no-feature-textodfwriter -no-feature-textmarkdownreader -no-feature-textmarkdownwriter -no-feature-cssparser
-    -no-feature-standarditemmodel -no-feature-filesystemmodel -no-feature-movie -no-feature-picture
+    -no-feature-standarditemmodel -no-feature-movie -no-feature-picture
     -no-feature-pdf -no-feature-systemtrayicon -no-feature-sessionmanager -no-feature-undocommand
     -no-feature-raster-64bit -no-feature-raster-fp
     -no-feature-style-stylesheet -no-feature-style-windows -no-feature-itemviews -no-feature-graphicsview
