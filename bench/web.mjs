@@ -27,6 +27,8 @@ import { click, evaluate, launch, pixels, press, screenshot, serve, waitFor } fr
 
 const [layoutFile, siteDir, otherDir] = process.argv.slice(2, 5);
 const rounds = Number(process.argv[5] || 3);
+// The line speeds of the first visits, in Mbit/s (0: the loopback).
+const speeds = (process.env.CONTOLESTO_BENCH_MBIT || "0 20 4").trim().split(/\s+/).map(Number);
 const sites = [{ name: "this build", dir: siteDir, options: {} }];
 if (otherDir) sites.push({ name: "the other build", dir: otherDir, options: { compressed: false, uncached: true } });
 for (const site of sites) site.worker = fs.existsSync(`${site.dir}/sw.js`);
@@ -58,11 +60,12 @@ async function visit(page, url, limit = 120) {
   return t > 0 ? t : null;
 }
 
-// The page's service worker, once it has installed (false if it failed).
+// The page's service worker, once it is active (false if it is not within
+// a minute).
 async function workerSettled(page) {
-  return waitFor("the service worker settled", 60, () => evaluate(page, 
-    "navigator.serviceWorker.getRegistration().then((r) => r && (r.active && !r.installing && !r.waiting ? 'active' : " +
-    "(!r.installing && !r.waiting && !r.active ? 'failed' : '')))"), 100).then((s) => s === "active");
+  return waitFor("the service worker active", 60, () => evaluate(page,
+    "navigator.serviceWorker.getRegistration().then((r) => Boolean(r && r.active && r.active.state === 'activated'))"),
+  100);
 }
 
 // Chromium's trace of its WebAssembly code cache during fn: whether it
@@ -71,9 +74,9 @@ async function traced(page, fn) {
   await page.tracing.start({ categories: ["v8.wasm", "disabled-by-default-v8.wasm", "devtools.timeline",
                                           "disabled-by-default-devtools.timeline"] });
   const result = await fn();
-  const trace = JSON.parse((await page.tracing.stop()).toString());
+  const trace = JSON.parse(Buffer.from(await page.tracing.stop()).toString("utf8"));
   const names = new Set((trace.traceEvents || trace).map((e) => e.name));
-  return { result, cacheHit: names.has("v8.wasm.moduleCacheHit"), cached: names.has("v8.wasm.cachedModule") };
+  return { result, cacheHit: names.has("v8.wasm.moduleCacheHit") };
 }
 
 async function firstVisits(site, mbit, rows) {
@@ -162,12 +165,12 @@ const median = (xs) => {
   const s = xs.filter((x) => x !== null && x !== undefined).sort((a, b) => a - b);
   return s.length ? s[Math.floor(s.length / 2)] : null;
 };
-const results = sites.map(() => ({ 0: [], 20: [], 4: [] }));
+const results = sites.map(() => Object.fromEntries(speeds.map((mbit) => [mbit, []])));
 console.log(`machine: ${os.cpus().length} cores, load average ${os.loadavg().map((l) => l.toFixed(1)).join(" ")}`);
 for (let round = 1; round <= rounds; round++) {
   console.log(`round ${round} of ${rounds}`);
   const order = round % 2 ? [0, 1] : [1, 0];
-  for (const mbit of [0, 20, 4])
+  for (const mbit of speeds)
     for (const i of order.filter((j) => j < sites.length)) await firstVisits(sites[i], mbit, results[i][mbit]);
 }
 console.log(`\nmedians of ${rounds} rounds (load average at the end ${os.loadavg()[0].toFixed(1)}):`);
@@ -175,15 +178,17 @@ const ms = (t) => (t === null ? "no board" : `${(t / 1000).toFixed(2)} s`);
 console.log("| | " + sites.map((s) => s.name).join(" | ") + " |");
 console.log("|---|" + sites.map(() => "---|").join(""));
 const line = (what, f) => console.log(`| ${what} | ${results.map(f).join(" | ")} |`);
-line("first visit: sent by the server", (r) => `${(median(r[0].map((x) => x.bytes)) / 1e6).toFixed(2)} MB`);
-line("first board, loopback", (r) => ms(median(r[0].map((x) => x.first))));
-line("first board, 20 Mbit/s", (r) => ms(median(r[20].map((x) => x.first))));
-line("first board, 4 Mbit/s", (r) => ms(median(r[4].map((x) => x.first))));
-line("second visit: sent by the server", (r) => `${(median(r[0].map((x) => x.secondBytes)) / 1e6).toFixed(2)} MB`);
-line("second visit's board", (r) => ms(median(r[0].map((x) => x.second))) +
-     ` (code cache ${r[0].filter((x) => x.secondCodeCache).length} of ${r[0].length})`);
-line("offline visit's board", (r) => (r[0].some((x) => x.offline === null) && median(r[0].map((x) => x.offline)) === null
-  ? "no board" : ms(median(r[0].map((x) => x.offline)))) + ` (code cache ${r[0].filter((x) => x.offlineCodeCache).length} of ${r[0].length})`);
+const has = (mbit) => speeds.includes(mbit);
+if (has(0)) line("first visit: sent by the server", (r) => `${(median(r[0].map((x) => x.bytes)) / 1e6).toFixed(2)} MB`);
+for (const mbit of speeds)
+  line(`first board, ${mbit ? `${mbit} Mbit/s` : "loopback"}`, (r) => ms(median(r[mbit].map((x) => x.first))));
+if (has(0)) {
+  line("second visit: sent by the server", (r) => `${(median(r[0].map((x) => x.secondBytes)) / 1e6).toFixed(2)} MB`);
+  line("second visit's board", (r) => ms(median(r[0].map((x) => x.second))) +
+       ` (code cache ${r[0].filter((x) => x.secondCodeCache).length} of ${r[0].length})`);
+  line("offline visit's board", (r) => (median(r[0].map((x) => x.offline)) === null ? "no board"
+    : ms(median(r[0].map((x) => x.offline)))) + ` (code cache ${r[0].filter((x) => x.offlineCodeCache).length} of ${r[0].length})`);
+}
 
 let files = 0;
 for (const name of fs.readdirSync(siteDir)) if (!/\.(br|gz)$/.test(name) && fs.statSync(`${siteDir}/${name}`).isFile()) files++;
