@@ -13,14 +13,16 @@ out=${2:-$(mktemp -d)}
 mkdir -p "$out"
 command -v valgrind >/dev/null || { echo "valgrind is not installed (Debian: valgrind)" >&2; exit 1; }
 
+. "$root/tests/xvfb.sh"
 pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
-fifo=$(mktemp -u); mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
-pids+=($!)
-read -r -t 20 display <"$fifo"; rm -f "$fifo"
-export DISPLAY=":$display"
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+runtime= # a runtime folder of the script's own, where none is given
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; [[ -z $runtime ]] || rm -rf "$runtime"' EXIT
+xvfb_start
+pids+=("$XVFB_PID")
+if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
+    runtime=$(mktemp -d)
+    export XDG_RUNTIME_DIR=$runtime
+fi
 
 declare -A counted
 for program in "$build/contolesto" "$build/bench/bench_baseline"; do

@@ -22,9 +22,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-script=web.sh
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/contolesto
 . scripts/qt-lib.sh
+cache=$(qt_cache)
 # Qt's qtbase for WebAssembly configured for this page: static,
 # single-threaded, OpenGL on (the 6.4 plug-in draws through it), optimised
 # for size, without asyncify (nothing in the page waits in an event loop of
@@ -64,10 +63,11 @@ qt_patches=(packaging/web/qt-patches/*.patch)
 qt_configuration="${qt_configure[*]} patches: $(cat "${qt_patches[@]}" | sha256sum | cut -c1-16)"
 qt_id=$(printf '%s\n' "$qt_configuration" | sha256sum | cut -c1-8)
 qt_name=qt-$qt_version-wasm-$qt_id
-tarball=$qt_name.tar.xz
-# No ready archive of this configuration is known by its hash: one is
-# checked by the configuration written inside it (is_qt).
-tarball_sha256=
+# No ready archive of this configuration is known by its checksum: one is
+# checked by the configuration written inside it (qt_configured).
+qt_sha256=
+# What tells a Qt for WebAssembly built by this script.
+qt_files=(bin/qt-cmake plugins/platforms/libqwasm.a lib/libQt6Widgets.a contolesto-configure.txt)
 jobs=${CONTOLESTO_JOBS:-2}
 build=build-web
 site=$build/site
@@ -80,13 +80,6 @@ for arg in "$@"; do
         *) die "unknown argument $arg (only --serve)" ;;
     esac
 done
-
-# A Qt for WebAssembly of this configuration: the one it was built with is
-# written beside it (build_qt).
-is_qt() {
-    [[ -f $1/bin/qt-cmake && -f $1/plugins/platforms/libqwasm.a && -f $1/lib/libQt6Widgets.a
-       && $(cat "$1/contolesto-configure.txt" 2>/dev/null) == "$qt_configuration" ]]
-}
 
 # Debian's emscripten: its tools find Debian's node modules (acorn) only
 # through NODE_PATH, and Qt's check of the emscripten version, when Qt is
@@ -103,16 +96,18 @@ fi
 # (Debian's emscripten brings its system libraries prebuilt, in a frozen
 # cache of its own: EM_CACHE must not point elsewhere.)
 
+# qt_configured DIR: the Qt in DIR was built with this configuration.
+qt_configured() { [[ $(cat "$1/contolesto-configure.txt" 2>/dev/null) == "$qt_configuration" ]]; }
+
 # Qt 6.4.2's qtbase for WebAssembly from Debian's own source with Debian's
-# emscripten, configured as above (qt_configure).
-build_qt() {
-    local prefix=$cache/$qt_name
-    local work=$cache/qt-wasm-work-$qt_id
+# emscripten, configured as above (qt_configure); installed into PREFIX.
+build_qt() { # prefix
+    local prefix=$1
+    local work=$cache/qt-wasm-work-$qt_id src patch start=$SECONDS
     say "no Qt for WebAssembly of this page's configuration given (CONTOLESTO_QT_WASM) and none built here yet:"
     say "building Qt $qt_version for WebAssembly from Debian's qt6-base source into $prefix."
     say "The first build takes 15 to 60 minutes on two cores, by the machine's load; later runs reuse it."
-    fetch_qt_source "$work"
-    local patch
+    src=$(fetch_qt_source "$work") || exit 1
     for patch in "${qt_patches[@]}"; do
         if ! patch -d "$src" -p1 -R -s -f --dry-run <"$patch" >/dev/null 2>&1; then
             say "patching Qt's source: $patch"
@@ -122,7 +117,6 @@ build_qt() {
     rm -rf "$work/build"
     mkdir -p "$work/build"
     say "configuring Qt (log: $work/configure.log)"
-    local start=$SECONDS
     (cd "$work/build" && "$src/configure" -prefix "$prefix" "${qt_configure[@]}" \
         -- -G Ninja -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
            -DCMAKE_TOOLCHAIN_FILE="$emscripten_toolchain") \
@@ -145,12 +139,22 @@ build_qt() {
 
 # A ready Qt given that is configured otherwise (an earlier configuration's,
 # say) is left aside, not failed on: the page's own is used, built once.
-if [[ -n ${CONTOLESTO_QT_WASM:-} ]] && ! is_qt "$CONTOLESTO_QT_WASM" && [[ ! -f $CONTOLESTO_QT_WASM/$tarball ]] \
-    && [[ $(basename "$CONTOLESTO_QT_WASM") != "$tarball" ]]; then
-    say "CONTOLESTO_QT_WASM=$CONTOLESTO_QT_WASM holds no Qt of this page's configuration ($tarball); leaving it aside"
-    unset CONTOLESTO_QT_WASM
+given=${CONTOLESTO_QT_WASM:-}
+if [[ -n $given ]] && ! qt_holds "$given" "${qt_files[@]}" && [[ ! -f $given/$qt_name.tar.xz ]] \
+    && [[ ${given##*/} != "$qt_name.tar.xz" ]]; then
+    say "CONTOLESTO_QT_WASM=$given holds no Qt of this page's configuration ($qt_name.tar.xz); leaving it aside"
+    given=
 fi
-find_qt CONTOLESTO_QT_WASM "Qt for WebAssembly"
+if [[ -n $given ]]; then
+    qt=$(qt_given "$given" "$qt_name" "$qt_sha256" "${qt_files[@]}") \
+        || die "CONTOLESTO_QT_WASM=$given gives no Qt for WebAssembly (above)"
+    qt_configured "$qt" || die "CONTOLESTO_QT_WASM=$given: the Qt in $qt was configured otherwise ($qt/contolesto-configure.txt)"
+else
+    qt=$cache/$qt_name
+    [[ -f $qt/.complete ]] || build_qt "$qt"
+fi
+say "Qt for WebAssembly: $qt"
+qt_build_folder "$build" "$qt"
 say "building for the browser in $build/ (the link takes a minute or more)"
 "$qt/bin/qt-cmake" -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCONTOLESTO_WERROR=ON \
     -DCONTOLESTO_TESTS=ON -DCONTOLESTO_BENCH=OFF \

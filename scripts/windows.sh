@@ -8,7 +8,8 @@
 #      else the one built here before, else builds it from Debian's qt6-base
 #      source into ~/.cache/contolesto (once; half an hour to an hour);
 #   2. cross-builds the program and its widget tests in build-windows/;
-#   3. runs the widget tests under Wine (ctest);
+#   3. runs the widget tests under Wine, and the test that nothing run
+#      under Wine can hang (ctest);
 #   4. makes the installer and the zip (CPack: NSIS and ZIP) and the MSI
 #      (wixl), signed when a certificate is given (CONTOLESTO_SIGN_PKCS12
 #      and CONTOLESTO_SIGN_PASSWORD_FILE; see packaging/windows/sign.sh);
@@ -24,31 +25,29 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-script=windows.sh
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/contolesto
 . scripts/qt-lib.sh
+cache=$(qt_cache)
 qt_name=qt-$qt_version-mingw-w64-x86_64
-tarball=$qt_name.tar.xz
-tarball_sha256=20f8b6deb8f715628e9ebf4994bf0e09b0473d85710722f3f48b6b4977f8aa72
+qt_sha256=20f8b6deb8f715628e9ebf4994bf0e09b0473d85710722f3f48b6b4977f8aa72 # of $qt_name.tar.xz
+qt_files=(lib/cmake/Qt6/qt.toolchain.cmake bin/Qt6Widgets.dll) # what tells a Qt for Windows
 jobs=${CONTOLESTO_JOBS:-2}
 toolchain=$root/packaging/windows/mingw-w64-x86_64.cmake
 build=build-windows
-
-is_qt() { [[ -f $1/lib/cmake/Qt6/qt.toolchain.cmake && -f $1/bin/Qt6Widgets.dll ]]; }
 
 # Qt 6.4.2 for Windows from Debian's own source, with the configure line
 # that works with it (Debian's source lacks src/3rdparty/wintab, hence no
 # tablet events; without Direct2D, DirectWrite 3 must be off too, or
 # qwindows.dll does not link; the GDI font database is Qt 6.4's default on
 # Windows anyway). Only Core, Gui, Widgets and Test, and the windows,
-# offscreen and minimal plug-ins and the Windows styles, are built.
-build_qt() {
-    local prefix=$cache/$qt_name
-    local work=$cache/qt-work
+# offscreen and minimal plug-ins and the Windows styles, are built, and
+# installed into PREFIX.
+build_qt() { # prefix
+    local prefix=$1
+    local work=$cache/qt-work src
     say "no Qt for Windows given (CONTOLESTO_QT_WINDOWS) and none built here yet:"
     say "building Qt $qt_version for Windows from Debian's qt6-base source into $prefix."
     say "The first build takes 15 to 60 minutes on two cores; later runs reuse it."
-    fetch_qt_source "$work"
+    src=$(fetch_qt_source "$work") || exit 1
     rm -rf "$work/build"
     mkdir -p "$work/build"
     say "configuring Qt (log: $work/configure.log)"
@@ -77,7 +76,16 @@ build_qt() {
     touch "$prefix/.complete"
 }
 
-find_qt CONTOLESTO_QT_WINDOWS "Qt for Windows"
+if [[ -n ${CONTOLESTO_QT_WINDOWS:-} ]]; then
+    qt=$(qt_given "$CONTOLESTO_QT_WINDOWS" "$qt_name" "$qt_sha256" "${qt_files[@]}") \
+        || die "CONTOLESTO_QT_WINDOWS=$CONTOLESTO_QT_WINDOWS gives no Qt for Windows (above)"
+else
+    qt=$cache/$qt_name
+    [[ -f $qt/.complete ]] || build_qt "$qt"
+fi
+say "Qt for Windows: $qt"
+qt_build_folder "$build" "$qt"
+
 configure() { # folder, extra options
     local dir=$1; shift
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCONTOLESTO_WERROR=ON -DCONTOLESTO_BENCH=OFF \
@@ -103,12 +111,15 @@ configure "$build"
 
 say "widget tests under Wine"
 # A failed test, or one that did not run whole, fails the command once the
-# installer and its test are done. One at a time: each run's end clears the
-# prefix's processes.
+# installer and its test are done. Two at a time: the widget tests take
+# their prefix one at a time (each run's end clears the prefix's processes),
+# and the test of hangs, in prefixes of its own, runs beside them.
 tests_status=0
 rm -f "$build/ctest-junit.xml"
-(cd "$build" && ctest --output-on-failure --no-tests=error --output-junit ctest-junit.xml \
+start=$SECONDS
+(cd "$build" && ctest --parallel 2 --output-on-failure --no-tests=error --output-junit ctest-junit.xml \
     --test-output-size-passed 16777216) || tests_status=$?
+say "tests under Wine done in $((SECONDS - start)) s"
 python3 scripts/all-ran.py "$build/ctest-junit.xml" || tests_status=1
 
 say "installer, zip and MSI"
@@ -119,7 +130,9 @@ package "$build"
 installer=$(ls "$build"/Contolesto-*-win64.exe)
 
 say "the installer for one user under Wine in Xvfb"
+start=$SECONDS
 bash tests/windows/e2e.sh "$installer" "$build/screenshots"
+say "the installer's test done in $((SECONDS - start)) s"
 
 # The throwaway certificate lives as long as this script.
 work=$(mktemp -d)
@@ -149,7 +162,9 @@ say "the signatures"
 bash tests/windows/signing.sh check "$work" "$next"
 
 say "deployed for all users as a lab's administrator would, and upgraded"
+start=$SECONDS
 bash tests/windows/lab.sh "$build" "$next" "$work/cert.pem"
+say "the lab's deployment done in $((SECONDS - start)) s"
 
 if ((tests_status != 0)); then
     die "the installers work, but widget tests failed or did not run whole under Wine (above)"

@@ -153,10 +153,12 @@ def base_env(wave):
     for d in (home, run):
         os.makedirs(d, mode=0o700, exist_ok=True)
     env = {k: v for k, v in os.environ.items()
-           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS",
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS",
                         "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "LANGUAGE")}
+    # No bus until the wave's own is up: D-Bus would otherwise start one.
     env.update(HOME=home, XDG_RUNTIME_DIR=run, XDG_CONFIG_HOME=os.path.join(home, ".config"),
-               XDG_DATA_HOME=os.path.join(home, ".local", "share"), XDG_CACHE_HOME=os.path.join(home, ".cache"))
+               XDG_DATA_HOME=os.path.join(home, ".local", "share"), XDG_CACHE_HOME=os.path.join(home, ".cache"),
+               DBUS_SESSION_BUS_ADDRESS="disabled:")
     return env
 
 
@@ -256,13 +258,13 @@ def drive():
             waves.remove(w)
 
 
-def run_killed(args, on_program=None, on_kill=None):
+def run_killed(args, on_program=None, on_kill=None, cwd=None):
     """Runs killed.py with bystanders starting beside it; returns its status
     and output lines."""
-    print("== killed.py " + " ".join(args), flush=True)
+    print("== killed.py " + " ".join(args) + (" (from %s)" % cwd if cwd else ""), flush=True)
     # Stopped when this test dies, so that it removes what its test left.
     k = subprocess.Popen(["setpriv", "--pdeathsig", "TERM", "--", sys.executable, KILLED, *args],
-                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, cwd=cwd)
     os.set_blocking(k.stdout.fileno(), False)
     out, text = [], b""
     end = time.monotonic() + 240 * SCALE
@@ -373,7 +375,9 @@ def fixture(way):
         # Each process as it is now, so that its pid taken by another later is not it.
         left["idents"] = {pid: identity_of_pid(pid) for pid in left["processes"].values()}
 
-    status, out = run_killed(args, on_program)
+    # Bare, it runs from /tmp itself, as a test may: what it leaves there is
+    # still its own.
+    status, out = run_killed(args, on_program, cwd="/tmp" if way == "bare" else None)
     return status, out, left
 
 

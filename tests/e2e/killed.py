@@ -309,7 +309,10 @@ def given_paths(command, cwd):
     for word in command:
         if word.startswith("/") and os.path.exists(word):
             paths.add(os.path.realpath(word if os.path.isdir(word) else os.path.dirname(word)))
-    return tuple(p.rstrip("/") + "/" for p in paths)
+    # A shared scratch place itself (a test run from /tmp), or a folder above
+    # one, is no output of the test's.
+    folders = (p.rstrip("/") + "/" for p in paths)
+    return tuple(f for f in folders if not any(place.startswith(f) for place in SCRATCH_PLACES))
 
 
 def check(name, command, env, cwd, way):

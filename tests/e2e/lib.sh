@@ -4,12 +4,20 @@
 # test, the program started in it, and screenshots.
 
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../xvfb.sh"
 
 E2E_PIDS=()
+# Only a child this shell has not yet waited for is killed: the pid of one
+# already reaped may be someone else's by now.
 cleanup() {
-    local pid
-    for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+    local pid running
+    running=" $(jobs -p | tr '\n' ' ') "
+    for pid in "${E2E_PIDS[@]}"; do
+        [[ $running == *" $pid "* ]] && kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${E2E_PIDS[@]}"; do
+        [[ $running == *" $pid "* ]] && wait "$pid" 2>/dev/null || true
+    done
 }
 trap cleanup EXIT
 
@@ -19,9 +27,6 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # this shell dies, even by SIGKILL, when no trap runs (what it starts in turn
 # is the business of contained.py, which every end-to-end test runs under).
 DIES_WITH_TEST=(setpriv --pdeathsig KILL --)
-# For an X server: stopped, not killed, it removes its socket and lock file
-# from /tmp.
-STOPS_WITH_TEST=(setpriv --pdeathsig TERM --)
 
 # A test that cannot run here says why and ends as skipped (ctest's
 # SKIP_RETURN_CODE), not as passed.
@@ -30,6 +35,12 @@ need() {
     local tool
     for tool; do command -v "$tool" >/dev/null || skip "$tool is not installed (bash scripts/dev.sh test installs it)"; done
 }
+
+# The program would join the session bus of whoever runs the tests (on a
+# desktop, theirs: its screen reader would hear the test's window), and with
+# none D-Bus might start one for the X display: it gets none at all.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
+unset AT_SPI_BUS_ADDRESS
 
 # Runs a command every 50 ms until it succeeds; fails after SECONDS, times
 # CONTOLESTO_TIME_SCALE where the program runs slower (the sanitizers' 3).
@@ -54,17 +65,12 @@ designed() {
         "$(dirname "${BASH_SOURCE[0]}")/../layout.txt" || fail "$1 is not in the layout"
 }
 
-# Starts Xvfb on a free display and exports DISPLAY. The server does not
-# reset when its last client leaves: a client that connects just then (the
-# window manager after the program has ended) would find no display.
-start_xvfb() {
+# Starts Xvfb (../xvfb.sh) with a screen of SCREEN (1024x768 unless given)
+# on a free display, and exports DISPLAY.
+start_xvfb() { # [screen]
     need Xvfb xdotool
-    local fifo; fifo=$(mktemp -u); mkfifo "$fifo"
-    "${STOPS_WITH_TEST[@]}" Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
-    E2E_PIDS+=($!)
-    local display; read -r -t 20 display <"$fifo" || fail "Xvfb did not start"
-    rm -f "$fifo"
-    export DISPLAY=":$display"
+    xvfb_start "$@" || fail "Xvfb did not start"
+    E2E_PIDS+=("$XVFB_PID")
 }
 
 # Starts the program; sets APP_PID and WINDOW (its top-level window).

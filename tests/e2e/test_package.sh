@@ -15,6 +15,14 @@ if [[ ${1-} == --inside ]]; then
     deb=$2; dbg=$3; scratch=$4
     export DEBIAN_FRONTEND=noninteractive
     mount -t tmpfs -o mode=0700 contolesto-test "$scratch" || skip "cannot mount a tmpfs in the namespace"
+    # In this network namespace its X server finds display 0 free, lock file
+    # or not, and would replace (then remove) the socket in /tmp/.X11-unix of
+    # another server of that number, a user's desktop one included, where the
+    # test shares the machine's /tmp (contained by its mark): the sockets'
+    # folder is the namespace's own.
+    if [[ -d /tmp/.X11-unix ]]; then
+        mount -t tmpfs -o mode=1777 contolesto-x11 /tmp/.X11-unix || skip "cannot mount a tmpfs in the namespace"
+    fi
     for dir in usr etc var; do
         mkdir -p "$scratch/$dir/upper" "$scratch/$dir/work"
         mount -t overlay overlay -o "lowerdir=/$dir,upperdir=$scratch/$dir/upper,workdir=$scratch/$dir/work" "/$dir" \

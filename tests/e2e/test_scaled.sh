@@ -8,14 +8,8 @@
 source "$(dirname "$0")/lib.sh"
 need Xvfb xdotool import
 program=$1; shots=${2:-.}
-need Xvfb xdotool
 mkdir -p "$shots"
-fifo=$(mktemp -u); mkfifo "$fifo"
-"${STOPS_WITH_TEST[@]}" Xvfb -displayfd 3 -screen 0 1800x1500x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
-E2E_PIDS+=($!)
-read -r -t 20 display <"$fifo" || fail "Xvfb did not start"
-rm -f "$fifo"
-export DISPLAY=":$display"
+start_xvfb 1800x1500
 read -r _ _ width height <<<"$(designed fmContolesto)"
 for scale in 1 1.5 2; do
     QT_SCALE_FACTOR=$scale start_program "$program"

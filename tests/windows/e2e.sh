@@ -9,7 +9,8 @@
 # from the X server, a right and a wrong choice with the verdict read off
 # the screen (tesseract), a bad operand giving one error box, ESCI ending
 # with 0, and the uninstaller with /S leaving nothing behind. Any failed
-# check fails the script. Every process it starts ends with it.
+# check fails the script. Every process it starts ends with it, and every
+# Wine step within its limit (wine-lib.sh).
 #   e2e.sh INSTALLER SCREENSHOT_DIR
 set -euo pipefail
 installer=$(realpath "$1")
@@ -18,17 +19,18 @@ shots=$(realpath "$2") # the test changes folders
 here=$(cd "$(dirname "$0")" && pwd)
 layout=$here/../layout.txt
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$here/wine-lib.sh"
+# tesseract on one thread: on a busy machine OpenMP's spinning threads made
+# one small image take 41 s instead of 0.4 (as the browser test found).
+export OMP_THREAD_LIMIT=1
 # A failed check that leaves the rest worth running; the script still fails.
 failed=0
 check_failed() { echo "FAIL: $*" >&2; failed=1; }
-pass() { echo "ok: $*"; }
 for tool in Xvfb openbox xdotool xwininfo xprop import convert tesseract wine wineserver wineboot setpriv python3; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (bash scripts/dev.sh windows installs it)"
 done
 
-. "$here/session.sh"
-export WINEPREFIX=$tmp/prefix
+wine_session
 
 # Each child dies with this script, however it ends.
 spawn() { setpriv --pdeathsig KILL "$@" & pids+=($!); }
@@ -50,28 +52,24 @@ spawn openbox --sm-disable >/dev/null 2>&1
 wait_until 20 "openbox" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 
 echo "== a fresh Wine prefix"
-setpriv --pdeathsig KILL wineboot --init 2>&1 | grep -v -e syswow64 -e '^$' || true
 # Windows draws a window's frame itself, inside the window's bounds; so does
 # Wine when the window manager is asked for no decorations of its own. (With
 # openbox's decorations instead Wine maps the Windows caption to openbox's
 # frame with its own metrics, and the outer bounds are off by the theme.)
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null
-wineserver -w
+wine_prefix_new "$tmp/prefix" Decorated=N
 user_dir=$(ls -d "$WINEPREFIX"/drive_c/users/* | grep -v -e /Public$ | head -n 1)
 snapshot() { # what is in the prefix: files, and HKCU's keys
     (cd "$WINEPREFIX/drive_c" && find . -path ./windows -prune -o \( -type f -o -type l \) -print | sort)
     grep -a '^\[' "$WINEPREFIX/user.reg" | sed 's/\] [0-9]*$/]/' | sort
 }
-wineserver -w
 snapshot >"$tmp/before"
 
 echo "== the installer, silently, for this user"
 cp "$installer" "$tmp/setup.exe"
-wine "$tmp/setup.exe" /S /CurrentUser </dev/null
-wineserver -w
+wine_run wine "$tmp/setup.exe" /S /CurrentUser || fail "the installer ended with $?"
 appdir=$user_dir/AppData/Local/Programs/Contolesto
 [[ -f $appdir/Contolesto.exe ]] || fail "no Contolesto.exe in $appdir"
-pass "installed per user into $(wine winepath -w "$appdir" 2>/dev/null | tr -d '\r')"
+pass "installed per user into $(wine_path -w "$appdir")"
 (cd "$appdir" && find . -type f | sort) >"$tmp/installed"
 cat "$tmp/installed"
 expected=(./Contolesto.exe ./Uninstall.exe ./Qt6Core.dll ./Qt6Gui.dll ./Qt6Widgets.dll
@@ -85,7 +83,7 @@ unexpected=$(grep -v -x -F "${expected[@]/#/-e}" "$tmp/installed" | grep -v '^./
 pass "only the program, its DLLs and plug-ins, and the licences"
 
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Contolesto'
-wine reg query "$key" >"$tmp/key" 2>/dev/null || fail "no uninstall key $key"
+wine_call wine reg query "$key" >"$tmp/key" 2>/dev/null || fail "no uninstall key $key"
 grep -q 'DisplayName.*Contolesto' "$tmp/key" || fail "the uninstall key has no DisplayName"
 grep -q 'UninstallString.*Uninstall.exe' "$tmp/key" || fail "the uninstall key has no UninstallString"
 pass "registered for Apps under HKCU"
@@ -94,17 +92,16 @@ pass "registered for Apps under HKCU"
 lnk=$user_dir/AppData/Roaming/Microsoft/Windows/Start\ Menu/Programs/Contolesto.lnk
 [[ -f $lnk ]] || fail "no Start-menu shortcut $lnk"
 target=$(python3 "$here/lnk-target.py" "$lnk") || fail "cannot read the shortcut's target"
-target_unix=$(wine winepath -u "$target" 2>/dev/null | tr -d '\r')
+target_unix=$(wine_path -u "$target")
 [[ $(realpath "$target_unix") == $(realpath "$appdir/Contolesto.exe") ]] \
     || fail "the shortcut points at $target, not the installed program"
 pass "Start-menu shortcut to $target"
 
 echo "== the program"
 cd "$appdir"
-setpriv --pdeathsig KILL wine "$target" >"$tmp/program.log" 2>&1 &
-program=$!
-pids+=("$program")
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Contolesto$' | head -n 1) || fail "no window named Contolesto"
+wine_start wine "$target" >"$tmp/program.log" 2>&1
+program=$WINE_PID
+window=$(wine_window Contolesto) || fail "no window named Contolesto"
 
 # The outer bounds: the client's X window and openbox's frame around it.
 outer() {
@@ -249,17 +246,16 @@ pass "the focus went back to the first operand with its text selected"
 
 click Button1
 status=0
-wait "$program" || status=$?
+wine_wait "$program" || status=$?
 [[ $status == 0 ]] || fail "ESCI ended the program with $status"
 pass "ESCI ended the program with 0"
 
 echo "== the uninstaller, silently"
 cd /
-wine "$appdir/Uninstall.exe" /S
-wineserver -w
+wine_run wine "$appdir/Uninstall.exe" /S || fail "the uninstaller ended with $?"
 [[ ! -e $appdir ]] || fail "left behind: $(find "$appdir")"
 [[ ! -e $lnk ]] || fail "the Start-menu shortcut is left behind"
-if wine reg query "$key" >/dev/null 2>&1; then fail "the uninstall key is left behind"; fi
+if wine_call wine reg query "$key" >/dev/null 2>&1; then fail "the uninstall key is left behind"; fi
 snapshot >"$tmp/after"
 left=$(comm -13 "$tmp/before" "$tmp/after")
 # Wine's own: the uninstaller's copy of itself in TEMP, which Windows removes

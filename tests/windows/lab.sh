@@ -22,16 +22,15 @@
 # from (CPack's staging for the installer, msi/root for the MSI). With CA,
 # a certificate that NEW was signed with, the program and the uninstaller
 # that NEW's installers put on the disk are verified against it. Any failed
-# check fails the script; every process it starts ends with it.
+# check fails the script; every process it starts ends with it, and every
+# Wine step within its limit (wine-lib.sh).
 #   lab.sh OLD_BUILD NEW_BUILD [CA.pem]
 set -euo pipefail
 old_build=$(realpath "$1")
 new_build=$(realpath "$2")
 ca=${3:+$(realpath "$3")}
 here=$(cd "$(dirname "$0")" && pwd)
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-pass() { echo "ok: $*"; }
+. "$here/wine-lib.sh"
 for tool in Xvfb xdotool wine wineserver wineboot msiinfo osslsigncode setpriv python3; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (bash scripts/dev.sh windows installs it)"
 done
@@ -49,18 +48,11 @@ old_msi_tree=$old_build/msi/root new_msi_tree=$new_build/msi/root
 for f in "$old_exe" "$old_msi" "$new_exe" "$new_msi"; do [[ -f $f ]] || fail "no $f"; done
 for d in "$old_nsis_tree" "$old_msi_tree" "$new_nsis_tree" "$new_msi_tree"; do [[ -d $d ]] || fail "no $d"; done
 
-. "$here/session.sh"
-
+wine_session
 start_xvfb
 
-# Wine with standard input from /dev/null; its exit code is the program's,
-# cut to 8 bits as every exit status on Linux (1603 reads 67).
-win() { setpriv --pdeathsig KILL wine "$@" </dev/null; }
 fresh_prefix() { # name
-    export WINEPREFIX=$tmp/$1
-    setpriv --pdeathsig KILL wineboot --init 2>&1 | grep -v -e syswow64 -e '^$' || true
-    wineserver -w
-    [[ -f $WINEPREFIX/system.reg ]] || fail "no Wine prefix made in $WINEPREFIX"
+    wine_prefix_new "$tmp/$1"
     drive=$WINEPREFIX/drive_c
     user_dir=$(ls -d "$drive"/users/* | grep -v /Public$ | head -n 1)
     user_menu=$user_dir/AppData/Roaming/Microsoft/Windows/Start\ Menu/Programs
@@ -99,7 +91,7 @@ same_files() { # installed-dir tree what [extra...]
     while read -r f; do
         cmp -s "$tree/$f" "$dir/$f" || fail "$what: $f is not its own"
     done < <(cd "$tree" && find . -type f)
-    pass "$what: exactly its $(wc -l <"$tmp/installed") files in $(win winepath -w "$dir" 2>/dev/null | tr -d '\r')"
+    pass "$what: exactly its $(wc -l <"$tmp/installed") files in $(wine_path -w "$dir")"
 }
 
 # The installed programs are the signed ones (NEW, when CA is given).
@@ -121,14 +113,14 @@ one_shortcut() { # where installed-exe what
     [[ $(wc -l <<<"$found") == 1 && -n $found ]] || fail "$what: not one Start-menu shortcut but: ${found:-none}"
     [[ $(realpath "$drive/$found") == $(realpath "$where") ]] || fail "$what: the shortcut is $found, not $where"
     target=$(python3 "$here/lnk-target.py" "$where") || fail "$what: cannot read the shortcut's target"
-    [[ $(realpath "$(win winepath -u "$target" 2>/dev/null | tr -d '\r')") == $(realpath "$exe") ]] \
+    [[ $(realpath "$(wine_path -u "$target")") == $(realpath "$exe") ]] \
         || fail "$what: the shortcut points at $target, not the installed program"
     pass "$what: one Start-menu shortcut, $(cd "$drive" && realpath --relative-to=. "$where"), to $target"
 }
 
 # The "Apps" entries of a hive that are Contolesto's: their key names.
 entries() { # hive
-    { win reg query "$1\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall" /s 2>/dev/null || true; } | tr -d '\r' \
+    { wine_call wine reg query "$1\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall" /s 2>/dev/null || true; } | tr -d '\r' \
         | awk '/^HKEY_/ {key = $0} /^ +DisplayName +REG_SZ +Contolesto$/ {print key}'
 }
 # Exactly one entry, under HIVE (HKLM unless named), for VERSION; none
@@ -141,7 +133,7 @@ one_entry() { # version what [hive]
     found=$(entries "$hive")
     [[ $(wc -l <<<"$found") == 1 && -n $found ]] || fail "$what: not one entry under $hive but: ${found:-none}"
     entry=$found
-    win reg query "$entry" >"$tmp/entry" 2>/dev/null || fail "$what: cannot read $entry"
+    wine_call wine reg query "$entry" >"$tmp/entry" 2>/dev/null || fail "$what: cannot read $entry"
     tr -d '\r' <"$tmp/entry" >"$tmp/entry.txt"
     grep -qE "^ +DisplayVersion +REG_SZ +$version$" "$tmp/entry.txt" || fail "$what: the entry is not for $version: $(cat "$tmp/entry.txt")"
     grep -qE '^ +Publisher +REG_SZ +Contolesto developers$' "$tmp/entry.txt" || fail "$what: the entry names no publisher"
@@ -149,17 +141,15 @@ one_entry() { # version what [hive]
 }
 value() { awk -v n="$1" '$1 == n { $1 = ""; $2 = ""; sub(/^ +/, ""); print }' "$tmp/entry.txt"; }
 
-# The program as the Start menu starts it: its window shown, then ended.
+# The program as the Start menu starts it (in its folder): its window
+# shown, then ended with the prefix's processes.
 runs() { # target what
-    local target=$1 what=$2 dir
-    dir=$(win winepath -u "$target" 2>/dev/null | tr -d '\r')
-    (cd "$(dirname "$dir")" && setpriv --pdeathsig KILL wine "$target" </dev/null >"$tmp/program.log" 2>&1) &
-    local program=$!
-    pids+=("$program")
-    timeout 60 xdotool search --sync --onlyvisible --name '^Contolesto$' >/dev/null \
-        || fail "$what: no window named Contolesto from $target ($(cat "$tmp/program.log"))"
-    wineserver -k 2>/dev/null || true
-    wait "$program" 2>/dev/null || true
+    local target=$1 what=$2 exe
+    exe=$(wine_path -u "$target")
+    wine_start env -C "$(dirname "$exe")" wine "$target" >"$tmp/program.log" 2>&1
+    wine_window Contolesto >/dev/null || fail "$what: no window named Contolesto from $target ($(cat "$tmp/program.log"))"
+    wine_end
+    wine_wait "$WINE_PID" || true
     pass "$what: the program from the shortcut's target shows its window"
 }
 
@@ -187,8 +177,7 @@ pass "one upgrade code, a product code per version, every component's GUID the s
 cp "$old_msi" "$tmp/old.msi"
 cp "$new_msi" "$tmp/new.msi"
 status=0
-win msiexec /i 'Z:'"${tmp//\//\\}"'\old.msi' /qn /l*v 'Z:'"${tmp//\//\\}"'\install-old.log' || status=$?
-wineserver -w
+wine_msiexec /i "$tmp/old.msi" "$tmp/install-old.log" || status=$?
 ((status == 0)) || fail "msiexec /i $old_version /qn ended with $status: $(tail -n 20 "$tmp/install-old.log")"
 # Return value 1: the action succeeded.
 grep -aqE '^Action ended [0-9:]+: INSTALL\. Return value 1\.' "$tmp/install-old.log" \
@@ -201,7 +190,7 @@ same_files "$appdir" "$old_msi_tree" "MSI $old_version"
 # ALLUSERS says; the package's own scope is checked above.
 one_shortcut "$user_menu/Contolesto.lnk" "$appdir/Contolesto.exe" "MSI $old_version"
 icon=$(python3 "$here/lnk-target.py" --icon "$user_menu/Contolesto.lnk") || fail "the shortcut has no icon"
-cmp -s "$(win winepath -u "$icon" 2>/dev/null | tr -d '\r')" "$here/../../packaging/windows/contolesto.ico" \
+cmp -s "$(wine_path -u "$icon")" "$here/../../packaging/windows/contolesto.ico" \
     || fail "the shortcut's icon $icon is not the program's"
 pass "the shortcut's icon is the program's ($icon)"
 one_entry "$old_version" "MSI $old_version"
@@ -209,16 +198,15 @@ one_entry "$old_version" "MSI $old_version"
 size=$(value Size)
 [[ $size =~ ^[0-9]+$ ]] && ((size > 1000)) || fail "the entry gives no size in kB: '$size'"
 # Windows Installer keeps the "Apps" icon with the product's registration.
-product_icon=$(win reg query 'HKLM\Software\Classes\Installer\Products' /s 2>/dev/null | tr -d '\r' \
+product_icon=$(wine_call wine reg query 'HKLM\Software\Classes\Installer\Products' /s 2>/dev/null | tr -d '\r' \
     | awk '$1 == "ProductIcon" {$1 = ""; $2 = ""; sub(/^ +/, ""); print}')
-[[ -n $product_icon ]] && cmp -s "$(win winepath -u "$product_icon" 2>/dev/null | tr -d '\r')" \
+[[ -n $product_icon ]] && cmp -s "$(wine_path -u "$product_icon")" \
     "$here/../../packaging/windows/contolesto.ico" || fail "no product icon registered, or not the program's: '$product_icon'"
 pass "the entry's publisher, version $old_version, size $size kB, icon $product_icon"
 runs "$target" "MSI $old_version"
 
 status=0
-win msiexec /i 'Z:'"${tmp//\//\\}"'\new.msi' /qn /l*v 'Z:'"${tmp//\//\\}"'\install-new.log' || status=$?
-wineserver -w
+wine_msiexec /i "$tmp/new.msi" "$tmp/install-new.log" || status=$?
 ((status == 0)) || fail "msiexec /i $new_version /qn over $old_version ended with $status: $(tail -n 20 "$tmp/install-new.log")"
 pass "msiexec /i $new_version /qn over $old_version"
 same_files "$appdir" "$new_msi_tree" "MSI $new_version over $old_version"
@@ -231,16 +219,14 @@ runs "$target" "MSI $new_version over $old_version"
 # The installer for all users would go into the same folder: it refuses.
 cp "$new_exe" "$tmp/setup-new.exe"
 status=0
-win "$tmp/setup-new.exe" /S /AllUsers || status=$?
-wineserver -w
+wine_run wine "$tmp/setup-new.exe" /S /AllUsers || status=$?
 ((status == 1638 % 256)) || fail "the installer for all users over the MSI ended with $status, not 1638 (102)"
 same_files "$appdir" "$new_msi_tree" "MSI $new_version after the installer for all users was refused"
 one_entry "$new_version" "MSI $new_version after the installer for all users was refused"
 pass "the installer for all users refuses to install over the MSI (1638)"
 
 status=0
-win msiexec /i 'Z:'"${tmp//\//\\}"'\old.msi' /qn /l*v 'Z:'"${tmp//\//\\}"'\downgrade.log' || status=$?
-wineserver -w
+wine_msiexec /i "$tmp/old.msi" "$tmp/downgrade.log" || status=$?
 ((status == 1603 % 256)) || fail "msiexec /i $old_version over $new_version ended with $status, not 1603 (67)"
 grep -aq "^Property(S): WIX_DOWNGRADE_DETECTED = $new_code" "$tmp/downgrade.log" \
     || fail "the log of the refused downgrade does not name the newer product: $(tail -n 20 "$tmp/downgrade.log")"
@@ -257,21 +243,19 @@ one_entry "$new_version" "MSI $new_version after $old_version was refused"
 pass "$old_version over $new_version refused (msiexec ended with 1603), with the message: $message"
 
 status=0
-win msiexec /x 'Z:'"${tmp//\//\\}"'\new.msi' /qn /l*v 'Z:'"${tmp//\//\\}"'\remove.log' || status=$?
-wineserver -w
+wine_msiexec /x "$tmp/new.msi" "$tmp/remove.log" || status=$?
 ((status == 0)) || fail "msiexec /x /qn ended with $status: $(tail -n 20 "$tmp/remove.log")"
 left=$(left_since "$tmp/before")
 [[ -z $left ]] || fail "left behind by the MSI in the prefix: $left"
 pass "msiexec /x /qn left nothing of Contolesto: no file, shortcut, cached package or key"
 
 echo "== the NSIS installer, as Configuration Manager or a script runs it"
-wineserver -k 2>/dev/null || true
+wine_end
 fresh_prefix nsis
 snapshot >"$tmp/before"
 cp "$old_exe" "$tmp/setup-old.exe"
 cp "$new_exe" "$tmp/setup-new.exe"
-win "$tmp/setup-old.exe" /S /AllUsers || fail "$old_version /S /AllUsers ended with $?"
-wineserver -w
+wine_run wine "$tmp/setup-old.exe" /S /AllUsers || fail "$old_version /S /AllUsers ended with $?"
 appdir=$program_files/Contolesto
 [[ -d $appdir ]] || fail "/S /AllUsers installed nothing into Program Files\\Contolesto"
 same_files "$appdir" "$old_nsis_tree" "NSIS $old_version /S /AllUsers" ./Uninstall.exe
@@ -282,8 +266,7 @@ one_entry "$old_version" "NSIS $old_version /S /AllUsers"
 runs "$target" "NSIS $old_version /S /AllUsers"
 
 # An administrator's silent run is for all users without being told.
-win "$tmp/setup-new.exe" /S || fail "$new_version /S over $old_version ended with $?"
-wineserver -w
+wine_run wine "$tmp/setup-new.exe" /S || fail "$new_version /S over $old_version ended with $?"
 same_files "$appdir" "$new_nsis_tree" "NSIS $new_version /S over $old_version" ./Uninstall.exe
 signed "NSIS $new_version" "$appdir/Contolesto.exe" "$appdir/Uninstall.exe"
 one_shortcut "$common_menu/Contolesto.lnk" "$appdir/Contolesto.exe" "NSIS $new_version /S over $old_version"
@@ -293,8 +276,7 @@ runs "$target" "NSIS $new_version /S over $old_version"
 # Nor does the MSI go over it.
 cp "$new_msi" "$tmp/new.msi"
 status=0
-win msiexec /i 'Z:'"${tmp//\//\\}"'\new.msi' /qn /l*v 'Z:'"${tmp//\//\\}"'\over-nsis.log' || status=$?
-wineserver -w
+wine_msiexec /i "$tmp/new.msi" "$tmp/over-nsis.log" || status=$?
 ((status == 1603 % 256)) || fail "the MSI over the installer's installation for all users ended with $status, not 1603 (67)"
 grep -aq '^Property(S): CONTOLESTO_NSIS_FOLDER = C:\\Program Files\\Contolesto' "$tmp/over-nsis.log" \
     || fail "the MSI's log shows no search for the installer's folder: $(grep -a CONTOLESTO "$tmp/over-nsis.log")"
@@ -304,15 +286,13 @@ pass "the MSI refuses to install over the installer's installation for all users
 
 quiet=$(value QuietUninstallString)
 [[ $quiet == '"C:\Program Files\Contolesto\Uninstall.exe" /S' ]] || fail "the entry's QuietUninstallString is '$quiet'"
-win 'C:\Program Files\Contolesto\Uninstall.exe' /S || fail "the uninstaller ended with $?"
-wineserver -w
+wine_run wine 'C:\Program Files\Contolesto\Uninstall.exe' /S || fail "the uninstaller ended with $?"
 left=$(left_since "$tmp/before")
 [[ -z $left ]] || fail "left behind by the all-users uninstall in the prefix: $left"
 pass "its QuietUninstallString left nothing of Contolesto: no file, shortcut or key"
 
 # Another folder, for all users.
-win "$tmp/setup-new.exe" /S /AllUsers '/D=C:\Laboratorio\Contolesto' || fail "/S /AllUsers /D= ended with $?"
-wineserver -w
+wine_run wine "$tmp/setup-new.exe" /S /AllUsers '/D=C:\Laboratorio\Contolesto' || fail "/S /AllUsers /D= ended with $?"
 appdir=$drive/Laboratorio/Contolesto
 [[ -d $appdir ]] || fail "/D=C:\\Laboratorio\\Contolesto installed nothing there"
 [[ ! -e $program_files/Contolesto ]] || fail "/D= installed into Program Files as well"
@@ -320,26 +300,22 @@ same_files "$appdir" "$new_nsis_tree" "NSIS $new_version /S /AllUsers /D=" ./Uni
 one_shortcut "$common_menu/Contolesto.lnk" "$appdir/Contolesto.exe" "NSIS $new_version /S /AllUsers /D="
 one_entry "$new_version" "NSIS $new_version /S /AllUsers /D="
 [[ $(value InstallLocation) == 'C:\Laboratorio\Contolesto' ]] || fail "the entry's InstallLocation is '$(value InstallLocation)'"
-win 'C:\Laboratorio\Contolesto\Uninstall.exe' /S || fail "the uninstaller ended with $?"
-wineserver -w
+wine_run wine 'C:\Laboratorio\Contolesto\Uninstall.exe' /S || fail "the uninstaller ended with $?"
 left=$(left_since "$tmp/before")
 [[ -z $left ]] || fail "left behind by the uninstall from C:\\Laboratorio in the prefix: $left"
 pass "and its uninstaller left nothing of Contolesto"
 
 # A teacher's own PC, the per-user way, upgraded the same way.
-win "$tmp/setup-old.exe" /S /CurrentUser || fail "$old_version /S /CurrentUser ended with $?"
-wineserver -w
+wine_run wine "$tmp/setup-old.exe" /S /CurrentUser || fail "$old_version /S /CurrentUser ended with $?"
 appdir=$user_dir/AppData/Local/Programs/Contolesto
 [[ -d $appdir ]] || fail "/S /CurrentUser installed nothing into %LOCALAPPDATA%\\Programs\\Contolesto"
 same_files "$appdir" "$old_nsis_tree" "NSIS $old_version /S /CurrentUser" ./Uninstall.exe
-win "$tmp/setup-new.exe" /S /CurrentUser || fail "$new_version /S /CurrentUser over $old_version ended with $?"
-wineserver -w
+wine_run wine "$tmp/setup-new.exe" /S /CurrentUser || fail "$new_version /S /CurrentUser over $old_version ended with $?"
 same_files "$appdir" "$new_nsis_tree" "NSIS $new_version /S /CurrentUser over $old_version" ./Uninstall.exe
 one_shortcut "$user_menu/Contolesto.lnk" "$appdir/Contolesto.exe" "NSIS $new_version /S /CurrentUser over $old_version"
 one_entry "$new_version" "NSIS $new_version /S /CurrentUser over $old_version" HKCU
 [[ ! -e $program_files/Contolesto ]] || fail "/S /CurrentUser put something into Program Files"
-win "$appdir/Uninstall.exe" /S || fail "the per-user uninstaller ended with $?"
-wineserver -w
+wine_run wine "$appdir/Uninstall.exe" /S || fail "the per-user uninstaller ended with $?"
 left=$(left_since "$tmp/before")
 [[ -z $left ]] || fail "left behind by the per-user uninstall in the prefix: $left"
 pass "and the per-user uninstaller left nothing of Contolesto"

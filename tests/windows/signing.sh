@@ -16,8 +16,7 @@
 #       signing. (The uninstaller, which only the installer holds, is
 #       checked as installed, by lab.sh.)
 set -euo pipefail
-fail() { echo "FAIL: $*" >&2; exit 1; }
-pass() { echo "ok: $*"; }
+. "$(dirname "$0")/wine-lib.sh" # the Windows tests' words (fail, pass) and clean-up
 for tool in openssl osslsigncode msibuild unzip; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (bash scripts/dev.sh windows installs it)"
 done
@@ -46,9 +45,7 @@ check)
     dir=$2 build=$3
     version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
     name=Contolesto-$version-win64
-    tmp=$(mktemp -d)
-    trap 'rm -rf "$tmp"' EXIT
-    trap 'exit 143' TERM INT HUP
+    wine_session
     unzip -p "$build/$name.zip" "$name/Contolesto.exe" >"$tmp/Contolesto.exe" || fail "no Contolesto.exe in $name.zip"
     files=("$build/$name.exe" "$build/$name.msi" "$tmp/Contolesto.exe"
            "$build/_CPack_Packages/win64/NSIS/$name/Contolesto.exe" "$build/msi/root/Contolesto.exe")
