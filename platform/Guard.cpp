@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Guard.h"
 
+#include "Target.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -115,24 +117,27 @@ bool TGuard::GuardFocusChange(const std::function<void()>& handler, QWidget* ret
 void TGuard::ShowException(const String& message)
 {
     QPointer<QWidget> previouslyActive = QApplication::activeWindow();
-    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_),
-                    QString::fromStdString(MessageWithFullStop(message)), QMessageBox::Ok, previouslyActive.data());
-    box.setObjectName(QStringLiteral("ErrorBox"));
-    box.setTextFormat(Qt::PlainText);
-    // exec() makes it application modal.
+    auto* box = new QMessageBox(QMessageBox::Critical, QString::fromStdString(title_),
+                                QString::fromStdString(MessageWithFullStop(message)), QMessageBox::Ok,
+                                previouslyActive.data());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName(QStringLiteral("ErrorBox"));
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::ApplicationModal);
     if (MessageBoxHook) {
-        QTimer::singleShot(0, &box, [this, &box] {
+        QTimer::singleShot(0, box, [this, box] {
             const auto hook = MessageBoxHook;
             if (hook)
-                hook(box);
-            if (box.isVisible())
-                box.done(QMessageBox::Ok);
+                hook(*box);
+            if (box->isVisible())
+                box->done(QMessageBox::Ok);
         });
     }
-    box.exec();
     // Without a window manager nothing gives the activation back.
-    if (previouslyActive)
-        previouslyActive->activateWindow();
+    Target::OpenModal(box, [previouslyActive] {
+        if (previouslyActive)
+            previouslyActive->activateWindow();
+    });
 }
 
 String MessageWithFullStop(const String& message)

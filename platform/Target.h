@@ -9,7 +9,9 @@
 #include "SysUtils.h"
 
 #include <QRect>
+#include <functional>
 
+class QDialog;
 class QString;
 class QWidget;
 
@@ -37,5 +39,14 @@ QRect OuterBounds(const QWidget* window);
 
 // The window has been shown.
 void WindowShown(QWidget* window);
+
+// Opens the box, modal to the whole program (its window modality set by
+// the caller); closed runs once it has closed. Where a program can wait
+// inside an event handler, the box's own event loop runs until then
+// (exec()); a page cannot, unless the whole program is compiled to suspend
+// and resume (asyncify, a third of its code), so there the box opens and
+// the event handler returns at once, its work done: nothing follows the
+// box in the handler but closed.
+void OpenModal(QDialog* box, std::function<void()> closed);
 
 } // namespace Target

@@ -6,6 +6,7 @@
 #include "Target.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -38,5 +39,11 @@ QRect OuterBounds(const QWidget* window)
 }
 
 void WindowShown(QWidget* /*window*/) {}
+
+void OpenModal(QDialog* box, std::function<void()> closed)
+{
+    box->exec();
+    closed();
+}
 
 } // namespace Target

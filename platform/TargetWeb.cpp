@@ -7,12 +7,20 @@
 
 #include "WebMirror.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStyleHints>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <QtDebug>
 
 #include <emscripten.h>
+#include <limits>
 
 // The page's side (packaging/web/index.html) is globalThis.contolestoPage;
 // a page without it (Qt's own test shell, say) runs the program all the same.
@@ -32,6 +40,34 @@ void CallPage(const char* method, const QString& text = {}, int width = 0, int h
     contolesto_page_call(method, text.toUtf8().constData(), width, height);
 }
 
+// Selects the whole text of a text box now, and again once the focus has
+// come back to it (if it has not yet), then goes.
+class SelectionKeeper : public QObject {
+public:
+    explicit SelectionKeeper(QLineEdit* edit) : QObject(edit), edit_(edit)
+    {
+        edit_->selectAll();
+        if (edit_->hasFocus())
+            deleteLater();
+        else
+            edit_->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == edit_ && event->type() == QEvent::FocusIn) {
+            edit_->removeEventFilter(this);
+            QTimer::singleShot(0, edit_, [edit = edit_] { edit->selectAll(); });
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QLineEdit* edit_;
+};
+
 } // namespace
 
 namespace Target {
@@ -46,6 +82,10 @@ void Start()
             qWarning("font %s missing from the program", file);
     }
     WebMirror::Start();
+    // No drag starts: Qt's drag of selected text waits in an event loop of
+    // its own, which a page runs only with asyncify; without, the tab would
+    // hang there.
+    QGuiApplication::styleHints()->setStartDragDistance(std::numeric_limits<int>::max());
     // ESCI closes the window; the page says that the program has ended.
     QObject::connect(qApp, &QGuiApplication::lastWindowClosed, qApp, [] { CallPage("ended"); });
 }
@@ -78,6 +118,30 @@ void WindowShown(QWidget* window)
 {
     const QSize size = window->frameGeometry().size();
     CallPage("shown", window->windowTitle(), size.width(), size.height());
+}
+
+// Qt's exec() needs asyncify in a page, and the program is built without:
+// the box shows, modal, and the page's event loop goes on. Qt's wasm
+// plug-in activates whatever window is pressed, one that the box blocks
+// too, which then takes the keys (and drops them, blocked): the box takes
+// the activation back, so that its keys stay its own until it closes. That
+// back and forth may cost the text box behind it the selection the program
+// gave it (the plug-in's input method clears it as the focus comes back):
+// the selection is given back with the focus once the box has closed.
+void OpenModal(QDialog* box, std::function<void()> closed)
+{
+    const QPointer<QLineEdit> edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    const bool allSelected = edit && !edit->text().isEmpty() && edit->selectedText() == edit->text();
+    QObject::connect(box, &QDialog::finished, box, [closed = std::move(closed), edit, allSelected](int) {
+        closed();
+        if (edit && allSelected)
+            new SelectionKeeper(edit);
+    });
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, box, [box](QWindow* window) {
+        if (box->isVisible() && window != box->windowHandle())
+            box->activateWindow();
+    });
+    box->show();
 }
 
 } // namespace Target

@@ -5,6 +5,7 @@
 #include "Target.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -45,5 +46,11 @@ QRect OuterBounds(const QWidget* window)
 }
 
 void WindowShown(QWidget* /*window*/) {}
+
+void OpenModal(QDialog* box, std::function<void()> closed)
+{
+    box->exec();
+    closed();
+}
 
 } // namespace Target

@@ -100,6 +100,7 @@ Module["contolestoMirror"] = (function () {
       if (entry) entry.el.remove();
       entry = { el: make(node), node, origin, description: null, said: false };
       known.set(node.id, entry);
+      if (node.kind === "dialog") layer.dataset.boxes = String(Number(layer.dataset.boxes || 0) + 1);
     }
     entry.node = node;
     entry.origin = origin;
@@ -137,8 +138,8 @@ Module["contolestoMirror"] = (function () {
 
   // The page's focus to the program's focused control, its description
   // saying what is to be said, and its selection. The layer counts what
-  // it said, and keeps the last (data-said, data-last-said), for a page or
-  // a test to know.
+  // it said, and keeps the last (data-said, data-last-said), and counts the
+  // boxes that opened (data-boxes), for a page or a test to know.
   function follow(announce) {
     const entry = known.get(program);
     if (!entry) return;

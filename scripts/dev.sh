@@ -45,11 +45,13 @@ if [[ $mode == windows ]]; then
 fi
 if [[ $mode == web ]]; then
     # Debian's emscripten and the host's Qt tools (moc, rcc, uic), the fonts
-    # the page embeds, xz for a ready Qt; the tests' Chromium, Node, OCR,
-    # and the loopback of their network namespace; for the round by ear,
-    # an X server, its input, the accessibility bus and the screen reader.
-    packages+=(emscripten qt6-base-dev-tools fonts-dejavu-core xz-utils python3
-               chromium nodejs tesseract-ocr iproute2
+    # the page embeds and the tool that cuts them (fonttools), the page's
+    # compressors and the icons' drawer, xz for a ready Qt and patch for
+    # Qt's source; the tests' Chromium, Node, OCR, and the loopback of their
+    # network namespace; for the round by ear, an X server, its input, the
+    # accessibility bus and the screen reader.
+    packages+=(emscripten qt6-base-dev-tools fonts-dejavu-core fonttools brotli gzip librsvg2-bin xz-utils patch
+               python3 chromium nodejs tesseract-ocr iproute2
                xvfb xdotool dbus-daemon at-spi2-core python3-pyatspi orca)
     # And npm, for the tests' pinned packages: Debian's nodejs has it apart,
     # other builds of Node (nodesource's) bring their own, which Debian's npm

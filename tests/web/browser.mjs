@@ -1,16 +1,15 @@
 // SPDX-FileCopyrightText: 2026 Contolesto developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the browser tests and the benchmark share: a static server on
-// 127.0.0.1 for the page's folder, and Debian's Chromium in a fresh profile,
-// driven by puppeteer-core over a pipe (tests/web/package.json; nothing is
-// fetched from anywhere). Everything has a time limit: each DevTools call,
+// 127.0.0.1 for the page's folder (server.mjs), and Debian's Chromium in a
+// fresh profile, driven by puppeteer-core over a pipe
+// (tests/web/package.json; nothing is fetched from anywhere). Everything has a time limit: each DevTools call,
 // each wait, each child process. A browser that dies, or whose connection
 // closes, ends the test at once: its pending calls are rejected, and lost()
 // says what died.
 
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
-import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import { PNG } from "pngjs";
@@ -74,47 +73,8 @@ export function run(command, args, input, env = {}) {
                                        killSignal: "SIGKILL", env: { ...process.env, ...env } });
 }
 
-const types = {
-  ".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8",
-  ".wasm": "application/wasm", ".png": "image/png", ".svg": "image/svg+xml",
-  ".txt": "text/plain; charset=utf-8",
-};
-
-// Serves folder under prefix (a sub-folder, as on a school's site) on port
-// of 127.0.0.1 (0: a free one); every request is recorded.
-export async function serve(folder, prefix = "/", port = 0) {
-  const requests = [];
-  const server = http.createServer((req, res) => {
-    requests.push(req.url);
-    const url = new URL(req.url, "http://x");
-    let file = null;
-    if (url.pathname.startsWith(prefix)) {
-      const rest = decodeURIComponent(url.pathname.slice(prefix.length)) || "index.html";
-      const candidate = path.resolve(folder, rest);
-      if (candidate.startsWith(path.resolve(folder) + path.sep) && fs.existsSync(candidate)
-          && fs.statSync(candidate).isFile())
-        file = candidate;
-    }
-    if (!file) {
-      res.writeHead(404, { "Content-Type": "text/plain" });
-      res.end("not found\n");
-      return;
-    }
-    const body = fs.readFileSync(file);
-    res.writeHead(200, {
-      "Content-Type": types[path.extname(file)] || "application/octet-stream",
-      "Content-Length": body.length, "Cache-Control": "no-store",
-    });
-    res.end(body);
-  });
-  await new Promise((resolve) => server.listen(port, "127.0.0.1", resolve));
-  const origin = `http://127.0.0.1:${server.address().port}`;
-  const close = () => {
-    server.closeAllConnections();
-    return within(seconds(10), "closing the page's server", new Promise((r) => server.close(r)));
-  };
-  return { origin, url: origin + prefix, requests, close };
-}
+// The page's server (server.mjs).
+export { serve } from "./server.mjs";
 
 // What a stop asks to be undone at once: Chromium killed, its profile
 // removed. Handled, a signal also reaches the script where it is its
