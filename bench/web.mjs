@@ -18,7 +18,8 @@
 // usage: sh tests/web/contained-node.sh bench/web.mjs LAYOUT SITE [OTHER [ROUNDS]]
 // LAYOUT: the layout table as the build printed it (build-web/layout.json).
 // SITE is served as docs/web.md asks of a school's server (the brotli and
-// gzip copies, the hashed files cached); OTHER as the project's server did
+// gzip copies, the hashed files cached); OTHER too if it is a build made
+// for that (it has a service worker), otherwise as the project's server did
 // before (every file as it is, nothing cached).
 
 import fs from "node:fs";
@@ -29,9 +30,12 @@ const [layoutFile, siteDir, otherDir] = process.argv.slice(2, 5);
 const rounds = Number(process.argv[5] || 3);
 // The line speeds of the first visits, in Mbit/s (0: the loopback).
 const speeds = (process.env.CONTOLESTO_BENCH_MBIT || "0 20 4").trim().split(/\s+/).map(Number);
-const sites = [{ name: "this build", dir: siteDir, options: {} }];
-if (otherDir) sites.push({ name: "the other build", dir: otherDir, options: { compressed: false, uncached: true } });
-for (const site of sites) site.worker = fs.existsSync(`${site.dir}/sw.js`);
+const sites = [{ name: "this build", dir: siteDir }];
+if (otherDir) sites.push({ name: "the other build", dir: otherDir });
+for (const site of sites) {
+  site.worker = fs.existsSync(`${site.dir}/sw.js`);
+  site.options = site.worker ? {} : { compressed: false, uncached: true };
+}
 const viewport = { width: 1024, height: 768 };
 // The window's size and the centres of the controls pressed (shell/Layout.h).
 const layout = JSON.parse(fs.readFileSync(layoutFile, "utf8"));
