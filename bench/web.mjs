@@ -148,8 +148,11 @@ async function pictures(site) {
     await press(page, "Control+a");
     for (const c of "abc") await press(page, c);
     await at(...centre("BtRestart")); // CONTINUA
+    // (What tells the box open: the window's mirror, or in a build from
+    // before it the page's alert region.)
     await waitFor("the error box", 30, () => evaluate(page,
-      "(document.getElementById('contolesto-finestra') || { dataset: {} }).dataset.boxes === '1'"));
+      "(document.getElementById('contolesto-finestra') || { dataset: {} }).dataset.boxes === '1' || " +
+      "(document.getElementById('avvisi') || { dataset: {} }).dataset.count === '1'"));
     await settle();
     return { board, help, errorBox: await shot() };
   } finally {
