@@ -24,7 +24,7 @@
 
 import fs from "node:fs";
 import os from "node:os";
-import { click, evaluate, launch, pixels, press, screenshot, serve, waitFor } from "../tests/web/browser.mjs";
+import { click, evaluate, launch, pixels, press, readLayout, screenshot, serve, waitFor } from "../tests/web/browser.mjs";
 
 const [layoutFile, siteDir, otherDir] = process.argv.slice(2, 5);
 const rounds = Number(process.argv[5] || 3);
@@ -38,11 +38,10 @@ for (const site of sites) {
 }
 const viewport = { width: 1024, height: 768 };
 // The window's size and the centres of the controls pressed (shell/Layout.h).
-const layout = JSON.parse(fs.readFileSync(layoutFile, "utf8"));
-const { width: W, height: H } = layout.window;
+const { W, H, control } = readLayout(layoutFile);
 const centre = (name) => {
-  const c = layout.controls[name];
-  return [c.left + c.width / 2, c.top + c.height / 2];
+  const [left, top, width, height] = control(name);
+  return [left + width / 2, top + height / 2];
 };
 
 const drawnAt = (page) => evaluate(page, "(() => { const m = performance.getEntriesByName('contolesto-disegnato')[0]; " +

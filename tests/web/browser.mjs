@@ -228,6 +228,37 @@ export async function screenshot(page, file = undefined, clip = undefined, scale
   return png;
 }
 
+// The window's size (W, H) and a control's place in it, [left, top,
+// width, height], as designed (shell/Layout.h, printed by the build).
+export function readLayout(file) {
+  const layout = JSON.parse(fs.readFileSync(file, "utf8"));
+  const control = (name) => {
+    const c = layout.controls[name];
+    if (!c) throw new Error(`no control ${name} in ${file}`);
+    return [c.left, c.top, c.width, c.height];
+  };
+  return { W: layout.window.width, H: layout.window.height, control };
+}
+
+// What the page writes to its console and the exceptions it does not
+// catch, in order, to show when a test fails.
+export function pageConsole(page) {
+  const said = [];
+  page.on("console", (message) => said.push(message.text()));
+  page.on("pageerror", (error) => said.push("exception: " + error.message));
+  return said;
+}
+
+// A test's checks, each said as it is made; failures() counts those that
+// failed.
+let failed = 0;
+export function check(ok, what) {
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
+  if (!ok) failed++;
+  return ok;
+}
+export const failures = () => failed;
+
 // A PNG's pixels: { width, height, at(x, y) -> [r, g, b] }.
 export function pixels(png) {
   const { width, height, data } = PNG.sync.read(png);

@@ -15,7 +15,8 @@
 
 import fs from "node:fs";
 import path from "node:path";
-import { click, evaluate, launch, lost, pixels, press, run, screenshot, serve, tap, waitFor } from "./browser.mjs";
+import { check, click, evaluate, failures, launch, lost, pageConsole, pixels, press, readLayout, run, screenshot, serve, tap,
+         waitFor } from "./browser.mjs";
 
 const [site, layoutFile, shots] = process.argv.slice(2);
 if (!site || !layoutFile || !shots) {
@@ -26,13 +27,7 @@ fs.mkdirSync(shots, { recursive: true });
 
 // As designed (shell/Layout.h, printed by the build): the window's outer
 // size and, in its client area, the places the test presses or reads.
-const layout = JSON.parse(fs.readFileSync(layoutFile, "utf8"));
-const { width: W, height: H } = layout.window;
-const control = (name) => {
-  const c = layout.controls[name];
-  if (!c) throw new Error(`no control ${name} in ${layoutFile}`);
-  return [c.left, c.top, c.width, c.height];
-};
+const { W, H, control } = readLayout(layoutFile);
 const place = {
   primo: control("EdprimoOperando"), choice: (n) => control(`RadioButton${n}`),
   verdict: control("MeRisultato"), continua: control("BtRestart"), punteggio: control("Button2"),
@@ -40,13 +35,6 @@ const place = {
 };
 const viewport = { width: 1024, height: 768 };
 const pageBackground = [0x5f, 0x6b, 0x78];
-
-let failures = 0;
-function check(ok, what) {
-  console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
-  if (!ok) failures++;
-  return ok;
-}
 
 // "Quanto fa 53 più 26?" -> [53, "+", 26]
 function parseProblem(text) {
@@ -85,10 +73,8 @@ const server = await serve(site, "/scuola/contolesto/");
 const chrome = await launch(viewport);
 const { page, cdp } = chrome;
 const js = (expression) => evaluate(page, expression);
-const pageSaid = [];
+const pageSaid = pageConsole(page);
 const requests = [];
-page.on("console", (message) => pageSaid.push(message.text()));
-page.on("pageerror", (error) => pageSaid.push("exception: " + error.message));
 page.on("request", (request) => requests.push(request.url()));
 try {
   // What the page has said for a screen reader (the window's mirror counts
@@ -366,5 +352,5 @@ try {
   await chrome.close();
   await server.close();
 }
-console.log(failures ? `${failures} browser check(s) failed` : "every browser check passed");
-process.exit(failures ? 1 : 0);
+console.log(failures() ? `${failures()} browser check(s) failed` : "every browser check passed");
+process.exit(failures() ? 1 : 0);

@@ -14,7 +14,8 @@
 
 import fs from "node:fs";
 import path from "node:path";
-import { click, evaluate, launch, pixels, press, screenshot, serve, tap, waitFor, within } from "./browser.mjs";
+import { check, click, evaluate, failures, launch, pageConsole, pixels, press, readLayout, screenshot, serve, tap, waitFor,
+         within } from "./browser.mjs";
 
 const [site, layoutFile, shots] = process.argv.slice(2);
 if (!site || !layoutFile || !shots) {
@@ -25,32 +26,17 @@ fs.mkdirSync(shots, { recursive: true });
 
 // As designed (shell/Layout.h, printed by the build): the window's size
 // and the places pressed.
-const layout = JSON.parse(fs.readFileSync(layoutFile, "utf8"));
-const { width: W, height: H } = layout.window;
-const control = (name) => {
-  const c = layout.controls[name];
-  if (!c) throw new Error(`no control ${name} in ${layoutFile}`);
-  return [c.left, c.top, c.width, c.height];
-};
+const { W, H, control } = readLayout(layoutFile);
 const place = {
   primo: control("EdprimoOperando"), choice: (n) => control(`RadioButton${n}`), verdict: control("MeRisultato"),
   continua: control("BtRestart"), aiuto: control("BitBtn1"),
 };
 
-let failures = 0;
-function check(ok, what) {
-  console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
-  if (!ok) failures++;
-  return ok;
-}
-
 const server = await serve(site, "/scuola/contolesto/");
 const chrome = await launch({ width: 1024, height: 768 });
 const { page, cdp } = chrome;
 const js = (expression) => evaluate(page, expression);
-const pageSaid = [];
-page.on("console", (message) => pageSaid.push(message.text()));
-page.on("pageerror", (error) => pageSaid.push("exception: " + error.message));
+const pageSaid = pageConsole(page);
 try {
   await page.goto(server.url, { waitUntil: "domcontentloaded" });
   await waitFor("the window shown", 180, async () => (await js("document.documentElement.dataset.stato")) === "pronto");
@@ -130,5 +116,5 @@ try {
   await server.close();
 }
 
-console.log(failures ? `${failures} error box check(s) failed` : "every error box check passed");
-process.exit(failures ? 1 : 0);
+console.log(failures() ? `${failures()} error box check(s) failed` : "every error box check passed");
+process.exit(failures() ? 1 : 0);

@@ -16,7 +16,7 @@ import { spawn } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { timeScale, waitFor } from "./browser.mjs";
+import { check, failures, timeScale, waitFor } from "./browser.mjs";
 
 const [site, layout, shots] = process.argv.slice(2);
 if (!site || !layout || !shots) {
@@ -53,13 +53,6 @@ function descendants(pid) {
       if (q === pid) { found.push({ pid: p, ...info }); break; }
   }
   return found;
-}
-
-let failures = 0;
-function check(ok, what) {
-  console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
-  if (!ok) failures++;
-  return ok;
 }
 
 const browser = (test, p) => p.ppid === test && /chromium/.test(p.cmdline[0] ?? "")
@@ -122,5 +115,5 @@ for (const { what, which, signal, scale, within, says } of cases) {
     check(false, `${what}: ${error.message}\n${output}`);
   }
 }
-console.log(failures ? `${failures} check(s) of a lost browser failed` : "a lost browser ends the test at once, named");
-process.exit(failures ? 1 : 0);
+console.log(failures() ? `${failures()} check(s) of a lost browser failed` : "a lost browser ends the test at once, named");
+process.exit(failures() ? 1 : 0);

@@ -17,7 +17,7 @@
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { evaluate, launch, press, run, screenshot, serve, waitFor } from "./browser.mjs";
+import { check, evaluate, failures, launch, pageConsole, press, run, screenshot, serve, waitFor } from "./browser.mjs";
 
 const [site, inputs, shots] = process.argv.slice(2);
 if (!site || !inputs || !shots) {
@@ -27,13 +27,6 @@ if (!site || !inputs || !shots) {
 fs.mkdirSync(shots, { recursive: true });
 const here = path.dirname(new URL(import.meta.url).pathname);
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "contolesto-offline-"));
-
-let failures = 0;
-function check(ok, what) {
-  console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
-  if (!ok) failures++;
-  return ok;
-}
 
 // What a site holds: its version, its id (its service worker's cache) and
 // its files with their hashes, as site.py wrote them into sw.js.
@@ -65,9 +58,7 @@ const server = await serve(site, prefix, 0, { cut: (name) => (cut ? cut(name) : 
 const chrome = await launch({ width: 1024, height: 768 });
 const { page, cdp } = chrome;
 const js = (expression) => evaluate(page, expression);
-const pageSaid = [];
-page.on("console", (message) => pageSaid.push(message.text()));
-page.on("pageerror", (error) => pageSaid.push("exception: " + error.message));
+const pageSaid = pageConsole(page);
 try {
   const state = () => js("document.documentElement.dataset.stato || ''");
   const shown = () => js("JSON.parse(document.getElementById('contolesto-programma').textContent).version");
@@ -240,5 +231,5 @@ try {
   }
 }
 
-console.log(failures ? `${failures} offline check(s) failed` : "every offline check passed");
-process.exit(failures ? 1 : 0);
+console.log(failures() ? `${failures()} offline check(s) failed` : "every offline check passed");
+process.exit(failures() ? 1 : 0);

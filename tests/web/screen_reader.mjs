@@ -22,7 +22,7 @@
 import fs from "node:fs";
 import net from "node:net";
 import path from "node:path";
-import { evaluate, launch, lost, run, serve, waitFor } from "./browser.mjs";
+import { evaluate, launch, lost, pageConsole, readLayout, run, serve, waitFor } from "./browser.mjs";
 
 const [site, layoutFile, logs] = process.argv.slice(2);
 const orcaFd = Number(process.env.CONTOLESTO_ORCA_FD);
@@ -32,7 +32,7 @@ if (!site || !layoutFile || !logs || !orcaFd) {
 }
 fs.mkdirSync(logs, { recursive: true });
 const here = path.dirname(new URL(import.meta.url).pathname);
-const layout = JSON.parse(fs.readFileSync(layoutFile, "utf8"));
+const { control } = readLayout(layoutFile);
 
 // Every phrase Orca said, in order; and those it said reading the page on
 // its own ("say all"). Orca does when Chromium says the page has loaded,
@@ -185,9 +185,7 @@ const { page, cdp } = chrome;
 // reading of the tree.
 await cdp.send("Accessibility.enable");
 const js = (expression) => evaluate(page, expression);
-const pageSaid = [];
-page.on("console", (message) => pageSaid.push(message.text()));
-page.on("pageerror", (error) => pageSaid.push("exception: " + error.message));
+const pageSaid = pageConsole(page);
 
 // The page's accessibility tree, as Chromium gives it to readers.
 async function tree() {
@@ -270,11 +268,11 @@ try {
   const placed = [...Object.entries(OBJECT).map(([name, object]) => [controls.find((c) => c.name === name), object]),
                   ...radiosSeen.map((c, i) => [c, `RadioButton${i + 1}`])];
   const misplaced = placed.filter(([c, object]) => {
-    const d = layout.controls[object];
+    const [left, top, width, height] = control(object);
     if (!c) return true;
     const [x, y, w, h] = c.extents;
-    return x !== origin[0] + d.left || y !== origin[1] + d.top || h !== d.height
-      || (object.startsWith("RadioButton") ? !(w > 20 && w <= d.width) : w !== d.width);
+    return x !== origin[0] + left || y !== origin[1] + top || h !== height
+      || (object.startsWith("RadioButton") ? !(w > 20 && w <= width) : w !== width);
   });
   check(radiosSeen.length === 4 && misplaced.length === 0,
         `over its control, for a reader's pointer: ${placed.length} controls` +
