@@ -13,16 +13,7 @@ out=${2:-$(mktemp -d)}
 mkdir -p "$out"
 command -v valgrind >/dev/null || { echo "valgrind is not installed (Debian: valgrind)" >&2; exit 1; }
 
-. "$root/tests/xvfb.sh"
-pids=()
-runtime= # a runtime folder of the script's own, where none is given
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; [[ -z $runtime ]] || rm -rf "$runtime"' EXIT
-xvfb_start
-pids+=("$XVFB_PID")
-if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
-    runtime=$(mktemp -d)
-    export XDG_RUNTIME_DIR=$runtime
-fi
+. "$root/bench/session.sh"
 
 declare -A counted
 for program in "$build/contolesto" "$build/bench/bench_baseline"; do
@@ -31,7 +22,7 @@ for program in "$build/contolesto" "$build/bench/bench_baseline"; do
     valgrind --tool=callgrind --dump-before=xcb_map_window --callgrind-out-file="$out/$name.%p" \
         "$program" >/dev/null 2>&1 &
     pid=$!
-    pids+=($pid)
+    BENCH_PIDS+=($pid)
     for ((i = 0; i < 600; i++)); do
         compgen -G "$out/$name.*.1" >/dev/null && break
         sleep 0.1

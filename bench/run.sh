@@ -10,16 +10,7 @@ build=$(cd "${1:-$root/build}" && pwd)
 pairs=${2:-15}
 b=$build/bench
 
-. "$root/tests/xvfb.sh"
-pids=()
-runtime= # a runtime folder of the script's own, where none is given
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; [[ -z $runtime ]] || rm -rf "$runtime"' EXIT
-xvfb_start
-pids+=("$XVFB_PID")
-if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
-    runtime=$(mktemp -d)
-    export XDG_RUNTIME_DIR=$runtime
-fi
+. "$root/bench/session.sh"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
@@ -53,7 +44,7 @@ echo "($pairs runs each, alternating contolesto, baseline, bare)"
 
 # Click to verdict: a real press on a choice until the verdict is drawn.
 "$build/contolesto" &
-pids+=($!)
+BENCH_PIDS+=($!)
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Contolesto$' | head -n 1)
 xdotool windowfocus --sync "$window"
 sleep 0.3
