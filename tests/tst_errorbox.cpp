@@ -39,6 +39,7 @@ private slots:
     void markupIsShownAsText();
     void aHookThatLeavesTheBoxUpDoesNotHang();
     void activeWindowIsActiveAgain();
+    void closedBoxesAreGone();
     void failingCreateIsReportedBeforeTheWindowShows();
 };
 
@@ -153,6 +154,29 @@ void TestErrorBox::activeWindowIsActiveAgain()
     Application->Guard([] { (void)StrToInt("x"); });
     QCOMPARE(modalDuringBox, QStringLiteral("ErrorBox"));
     QTRY_COMPARE(QApplication::activeWindow(), f.form.get());
+}
+
+// A pupil may make hundreds of boxes in a session: each closed one goes,
+// whether a window was active to own it or not.
+void TestErrorBox::closedBoxesAreGone()
+{
+    const auto boxesLeft = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::allWidgets())
+            n += qobject_cast<QMessageBox*>(w) != nullptr;
+        return n;
+    };
+    BoxRecorder recorder;
+    QTRY_COMPARE(boxesLeft(), 0);
+    for (int i = 0; i < 3; ++i)
+        Application->Guard([] { (void)StrToInt("x"); });
+    QTRY_COMPARE(boxesLeft(), 0);
+    ScriptedForm f({47, 5, 3, 1, 4, 9, 14});
+    QVERIFY(f.ShowActive());
+    for (int i = 0; i < 3; ++i)
+        Application->Guard([] { (void)StrToInt("x"); });
+    QCOMPARE(recorder.boxes.size(), std::size_t(6));
+    QTRY_COMPARE(boxesLeft(), 0);
 }
 
 void TestErrorBox::failingCreateIsReportedBeforeTheWindowShows()
