@@ -17,11 +17,14 @@ the test has a /tmp of its own).
 usage: tree_seen.py
 """
 
+import fcntl
+import glob
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 # As root contained.py gives the test a /tmp of its own (CONTOLESTO_CONTAIN=mark
 # takes the other way).
@@ -75,16 +78,47 @@ def run_case(name, place, env_extra=None):
     return failures
 
 
+OUTSIDE_PREFIX = ".contolesto-tree-"
+held = None  # the lock on this run's folder outside /tmp
+
+
+def sweep(outside):
+    """The folders an earlier run of this test left outside /tmp when it was
+    killed (a mutation run kills a whole suite at its first failure): each
+    run holds a lock on its own while it lives, so one that can be locked,
+    and is older than a creation's moment, is a dead run's."""
+    for folder in glob.glob(os.path.join(outside, OUTSIDE_PREFIX + "*")):
+        try:
+            fd = os.open(folder, os.O_RDONLY | os.O_DIRECTORY | os.O_NOFOLLOW)
+        except OSError:
+            continue
+        try:
+            fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            if time.time() - os.fstat(fd).st_ctime > 60:
+                shutil.rmtree(folder, ignore_errors=True)
+        except OSError:
+            pass  # a live run's
+        finally:
+            os.close(fd)
+
+
 def places():
     """A folder under /tmp and one elsewhere, for the trees: under the TMPDIR
     that this test's own containment gives it, where that is in /tmp, and
     in its build folder, where that is not, so that they go with the test
-    however it ends."""
+    however it ends. A build under /tmp puts the other in the home, locked
+    while this run lives (sweep)."""
     tmpdir = os.path.realpath(os.environ.get("TMPDIR", "/tmp"))
     cwd = os.path.realpath(os.getcwd())
     work = tempfile.mkdtemp(prefix="contolesto-tree-", dir=tmpdir if (tmpdir + "/").startswith("/tmp/") else "/tmp")
     outside = cwd if not (cwd + "/").startswith("/tmp/") else os.path.expanduser("~")
-    return work, tempfile.mkdtemp(prefix=".contolesto-tree-", dir=outside)
+    sweep(outside)
+    elsewhere = tempfile.mkdtemp(prefix=OUTSIDE_PREFIX, dir=outside)
+    # Held until the process ends, however it ends.
+    global held
+    held = os.open(elsewhere, os.O_RDONLY | os.O_DIRECTORY)
+    fcntl.flock(held, fcntl.LOCK_EX)
+    return work, elsewhere
 
 
 def main():
