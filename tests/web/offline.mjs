@@ -17,7 +17,7 @@
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { check, evaluate, failures, launch, pageConsole, press, run, screenshot, serve, waitFor } from "./browser.mjs";
+import { check, evaluate, failures, launch, lost, pageConsole, press, run, screenshot, serve, waitFor } from "./browser.mjs";
 
 const [site, inputs, shots] = process.argv.slice(2);
 if (!site || !inputs || !shots) {
@@ -170,11 +170,22 @@ try {
   check((await visit("the visit that finds a version it cannot download")) === "pronto" && (await shown()) === v2.version,
         `the visit that finds version ${v3.version} is version ${v2.version}`);
   await waitFor("the broken download", 60, () => server.requests.slice(before).some((r) => r.cut));
-  await waitFor("the install given up", 60, () => js(
-    "navigator.serviceWorker.getRegistration().then((r) => r && !r.installing && !r.waiting)"));
-  const afterCut = await caches();
-  check(JSON.stringify(Object.keys(afterCut)) === JSON.stringify([`contolesto-${v2.id}`]),
-        `the broken download is not kept: caches ${Object.keys(afterCut).join(", ")}`);
+  // The browser may try the install again at once (its own check for a new
+  // version on the visit, and the page's), each try in a cache it drops
+  // when it fails: what is kept is what is there once no try is running.
+  let afterCut = {};
+  const onlyOlder = () => JSON.stringify(Object.keys(afterCut)) === JSON.stringify([`contolesto-${v2.id}`]);
+  try {
+    await waitFor("the install given up, nothing of it kept", 60, async () => {
+      const idle = await js("navigator.serviceWorker.getRegistration().then((r) => r && !r.installing && !r.waiting)");
+      afterCut = await caches();
+      return idle && onlyOlder();
+    });
+  } catch (error) {
+    if (lost()) throw error;
+  }
+  const tries = server.requests.slice(before).filter((r) => r.cut).length;
+  check(onlyOlder(), `the broken download is not kept (${tries} tries cut): caches ${Object.keys(afterCut).join(", ")}`);
   await server.stop();
   check((await visit("the visit after the broken download")) === "pronto" && (await shown()) === v2.version,
         `the next visit, with no server, is version ${v2.version}, whole`);
