@@ -6,16 +6,11 @@
 # it added to BENCH_PIDS. Sourced, with root set, not run.
 
 . "$root/tests/xvfb.sh"
+. "$root/tests/children.sh"
 BENCH_PIDS=()
 bench_runtime=
-# Only a child this shell has not yet waited for is killed: the pid of one
-# already reaped may be someone else's by now.
 bench_end() {
-    local pid running
-    running=" $(jobs -p | tr '\n' ' ') "
-    for pid in "${BENCH_PIDS[@]}"; do
-        [[ $running == *" $pid "* ]] && kill "$pid" 2>/dev/null || true
-    done
+    stop_children "${BENCH_PIDS[@]}"
     [[ -z $bench_runtime ]] || rm -rf "$bench_runtime"
 }
 trap bench_end EXIT

@@ -5,20 +5,10 @@
 
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../children.sh"
 
 E2E_PIDS=()
-# Only a child this shell has not yet waited for is killed: the pid of one
-# already reaped may be someone else's by now.
-cleanup() {
-    local pid running
-    running=" $(jobs -p | tr '\n' ' ') "
-    for pid in "${E2E_PIDS[@]}"; do
-        [[ $running == *" $pid "* ]] && kill "$pid" 2>/dev/null || true
-    done
-    for pid in "${E2E_PIDS[@]}"; do
-        [[ $running == *" $pid "* ]] && wait "$pid" 2>/dev/null || true
-    done
-}
+cleanup() { stop_children "${E2E_PIDS[@]}"; }
 trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }

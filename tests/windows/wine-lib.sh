@@ -28,6 +28,7 @@
 
 wine_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$wine_lib/../xvfb.sh"
+. "$wine_lib/../children.sh"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 pass() { echo "ok: $*"; }
@@ -43,23 +44,16 @@ pids=()
 
 # The test's own folder, $tmp, that goes with it however it ends: every
 # prefix it used ended, the processes in `pids` that still run stopped
-# (those this shell has not yet waited for: a pid that ended may be another
-# program's by now), the folder removed.
+# (stop_children, ../children.sh), the folder removed.
 wine_session() {
     tmp=$(mktemp -d) || fail "no folder of the test's own"
     trap wine_cleanup EXIT
     trap 'exit 143' TERM INT HUP
 }
 wine_cleanup() {
-    local pid prefix running
+    local prefix
     for prefix in "${wine_prefixes[@]}"; do wine_end "$prefix"; done
-    running=" $(jobs -p | tr '\n' ' ') "
-    for pid in "${pids[@]}"; do
-        if [[ $running == *" $pid "* ]]; then
-            kill "$pid" 2>/dev/null || true
-            wait "$pid" 2>/dev/null || true
-        fi
-    done
+    stop_children "${pids[@]}"
     [[ -z ${tmp:-} ]] || rm -rf "$tmp"
 }
 
