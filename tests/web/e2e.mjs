@@ -311,8 +311,8 @@ try {
         `ESCI: "${end.replace(/\s+/g, " ")}"`);
   await screenshot(page, path.join(shots, "web-ended.png"));
   await press(page, " "); // the focused Ricomincia button
-  await waitFor("the program started again", 120, async () => (await state()) === "pronto");
-  check(true, "Ricomincia starts the program again");
+  check(await waitFor("the program started again", 120, async () => (await state()) === "pronto"),
+        "Ricomincia starts the program again");
 
   // A browser without WebAssembly, or without WebGL: a message, not a blank
   // page (the page is told so before it loads).

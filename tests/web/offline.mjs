@@ -193,8 +193,8 @@ try {
   cut = null;
   await server.start();
   await visit("a visit with the line whole again");
-  await activeVersion(v3, `version ${v3.version} installed once its download is whole`);
-  check(true, `version ${v3.version} installed once its download is whole`);
+  check(await activeVersion(v3, `version ${v3.version} installed once its download is whole`),
+        `version ${v3.version} installed once its download is whole`);
 } catch (error) {
   check(false, error.stack || String(error));
   try { await screenshot(page, path.join(shots, "web-offline-failure.png")); } catch { /* the browser is gone */ }
