@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Quiz.h"
 
-#include "platform/ExtendedMath.h"
-#include "platform/Random.h"
+#include "runtime/ExtendedMath.h"
+#include "runtime/Random.h"
 
 namespace {
 

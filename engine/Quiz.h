@@ -6,7 +6,7 @@
 // The window shows what this computes and hands back what the user sees;
 // nothing here knows of a widget.
 
-#include "platform/SysUtils.h"
+#include "runtime/SysUtils.h"
 
 #include <array>
 

@@ -16,7 +16,7 @@ work=${1:-$root/build-fuzz}
 command -v clang++ >/dev/null || { echo "SKIP: clang++ is not installed"; exit 77; }
 mkdir -p "$work"
 clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-    -I "$root" "$root/tests/fuzz/fuzz_strtoint.cpp" "$root/platform/SysUtils.cpp" -o "$work/fuzz_strtoint"
+    -I "$root" "$root/tests/fuzz/fuzz_strtoint.cpp" "$root/runtime/SysUtils.cpp" -o "$work/fuzz_strtoint"
 cd "$work"
 if $replay; then
     # New inputs go to a folder that starts empty, so nothing carries over.

@@ -4,7 +4,7 @@
 # Mutation testing: deletes one statement at a time from the program's code,
 # rebuilds only what the change touches, runs the fast tests (and those that
 # tests/CMakeLists.txt labels "mutants:FILE", such as the end-to-end tests of
-# the window's frame for platform/Form.cpp), and prints each mutant that
+# the window's frame for kit/Form.cpp), and prints each mutant that
 # survives or that takes longer than SLOW seconds to be killed.
 # usage: mutants.sh [FILE...]   (the program's sources built here by default; SLOW=30)
 # Builds in build-mutants/, with the core as a shared library so that one

@@ -5,7 +5,7 @@
 // place and font within the client area, in creation order (which is also
 // the stacking order, bottom to top). The window is built from this table.
 
-#include "platform/Font.h"
+#include "kit/Font.h"
 
 #include <iterator>
 #include <string_view>

@@ -6,13 +6,13 @@
 // asks the quiz and writes what comes back.
 
 #include "engine/Quiz.h"
-#include "platform/Button.h"
-#include "platform/Edit.h"
-#include "platform/Form.h"
-#include "platform/Label.h"
-#include "platform/Memo.h"
-#include "platform/RadioButton.h"
-#include "platform/RadioGroup.h"
+#include "kit/Button.h"
+#include "kit/Edit.h"
+#include "kit/Form.h"
+#include "kit/Label.h"
+#include "kit/Memo.h"
+#include "kit/RadioButton.h"
+#include "kit/RadioGroup.h"
 
 class TfmContolesto : public TForm {
 public:

@@ -5,7 +5,7 @@
 // order, bottom to top), with its font, colour, text at start, tab order and
 // event binding, and what a screen reader is told after each event.
 
-#include "platform/Accessibility.h"
+#include "kit/Accessibility.h"
 #include "shell/Layout.h"
 #include "shell/Ucontolesto.h"
 

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Contolesto developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/Application.h"
+#include "kit/Application.h"
 #include "shell/Ucontolesto.h"
 
 int main(int argc, char* argv[])

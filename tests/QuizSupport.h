@@ -5,7 +5,7 @@
 // sources, and the invariants of a posed problem. Nothing here needs a window.
 
 #include "engine/Quiz.h"
-#include "platform/Random.h"
+#include "runtime/Random.h"
 
 #include <QTest>
 #include <deque>

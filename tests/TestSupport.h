@@ -5,8 +5,8 @@
 // application object with its error boxes recorded.
 
 #include "QuizSupport.h"
-#include "platform/Application.h"
-#include "platform/Random.h"
+#include "kit/Application.h"
+#include "runtime/Random.h"
 #include "shell/Ucontolesto.h"
 
 #include <QFile>

@@ -6,7 +6,7 @@
 // written its last text; and the edit boxes' text as a screen reader reads it.
 
 #include "TestSupport.h"
-#include "platform/Accessibility.h"
+#include "kit/Accessibility.h"
 
 #include <QAccessible>
 #include <QTest>

@@ -4,9 +4,9 @@
 // division and rounding, the full-stop rule and the default title.
 
 #include "ExactExtended.h"
-#include "platform/Application.h"
-#include "platform/ExtendedMath.h"
-#include "platform/SysUtils.h"
+#include "kit/Application.h"
+#include "runtime/ExtendedMath.h"
+#include "runtime/SysUtils.h"
 
 #include <QTest>
 #include <bit>

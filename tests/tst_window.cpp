@@ -4,33 +4,14 @@
 // tab order, initial focus, the inert frame and the scroll bars.
 
 #include "TestSupport.h"
+#include "kit/Target.h"
 
 #include <QFontInfo>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
-
 namespace {
-
-// The window's outer bounds as the system knows them. On Windows that is the
-// window's rectangle, its whole frame included; Qt's frame geometry leaves
-// out the resize borders there.
-QRect OuterBounds(QWidget* window)
-{
-#ifdef Q_OS_WIN
-    if (QGuiApplication::platformName() == QLatin1String("windows")) {
-        RECT r{};
-        if (!GetWindowRect(reinterpret_cast<HWND>(window->winId()), &r))
-            return {};
-        return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-    }
-#endif
-    return window->frameGeometry();
-}
 
 QString TextOf(QWidget* w)
 {
@@ -93,7 +74,8 @@ void TestWindow::window()
     f->Show();
     QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
     // No window manager here: the window itself has the designed outer bounds.
-    QCOMPARE(OuterBounds(f.form.get()), Designed("fmContolesto"));
+    // The bounds as the system knows them, whole frame included (the target's).
+    QCOMPARE(Target::OuterBounds(f.form.get()), Designed("fmContolesto"));
     // Fitted once: moved and resized afterwards, as a user does, it stays so.
     f->move(200, 150);
     f->resize(700, 500);
@@ -122,7 +104,7 @@ void TestWindow::placedElsewhereFirst()
     f->Show();
     QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
     DrainPostedEvents();
-    QCOMPARE(OuterBounds(f.form.get()), Designed("fmContolesto"));
+    QCOMPARE(Target::OuterBounds(f.form.get()), Designed("fmContolesto"));
 }
 
 void TestWindow::controls_data()

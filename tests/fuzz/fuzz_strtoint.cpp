@@ -5,7 +5,7 @@
 // reference parser written another way; every 32-bit value written in each
 // accepted notation reads back as itself.
 
-#include "platform/SysUtils.h"
+#include "runtime/SysUtils.h"
 #include "tests/fuzz/ReferenceParse.h"
 
 #include <charconv>

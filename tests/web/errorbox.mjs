@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Contolesto developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The error box in the page, which opens without exec() (the program is
-// built without asyncify: platform/TargetWeb.cpp), in Debian's Chromium,
+// built without asyncify: targets/web/TargetWeb.cpp), in Debian's Chromium,
 // headless: every way a bad operand's box opens (leaving the box with the
 // mouse, Tab, Alt+digit, a finger) shows one box, modal (a press on the
 // window behind it judges nothing), and once Enter closes it the focus is

@@ -1,11 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Contolesto developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Windows: a reader reads the window's own controls and boxes, and the
-// window's outer bounds are its rectangle as Windows knows it.
-#include "Target.h"
+// Windows: the window's outer bounds are its rectangle as Windows knows it.
+// The rest is the desktop's (TargetNative.cpp).
+#include "kit/Target.h"
 
-#include <QCoreApplication>
-#include <QDialog>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -13,18 +11,6 @@
 #include <windows.h>
 
 namespace Target {
-
-void Start() {}
-
-String ProgramFile()
-{
-    return QCoreApplication::applicationFilePath().toStdString();
-}
-
-QRect PlaceWindow(QWidget* /*window*/, const QRect& designed)
-{
-    return designed;
-}
 
 bool ToolkitDrawsFrame()
 {
@@ -43,14 +29,6 @@ QRect OuterBounds(const QWidget* window)
         return window->frameGeometry();
     const qreal ratio = window->windowHandle()->devicePixelRatio();
     return QRectF(QPointF(r.left, r.top) / ratio, QSizeF(r.right - r.left, r.bottom - r.top) / ratio).toRect();
-}
-
-void WindowShown(QWidget* /*window*/) {}
-
-void OpenModal(QDialog* box, std::function<void()> closed)
-{
-    box->exec();
-    closed();
 }
 
 } // namespace Target

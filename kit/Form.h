@@ -5,7 +5,7 @@
 // area that scrolls when the window is smaller than the controls' extent.
 
 #include "Control.h"
-#include "SysUtils.h"
+#include "runtime/SysUtils.h"
 
 #include <QKeySequence>
 #include <QWidget>

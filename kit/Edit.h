@@ -6,7 +6,7 @@
 // popup opens, or the error box takes the focus.
 
 #include "Control.h"
-#include "SysUtils.h"
+#include "runtime/SysUtils.h"
 
 #include <QLineEdit>
 

@@ -6,7 +6,7 @@
 // its widgets until the outermost handler ends. Every control reaches its
 // handlers through it; it knows no control, no form and no application.
 
-#include "SysUtils.h"
+#include "runtime/SysUtils.h"
 
 #include <QObject>
 #include <QPointer>

@@ -6,7 +6,7 @@
 // toolkit reads that table too (packaging/web/layout-json.cpp).
 
 // Fixed colours, and system ones resolved from the palette at use
-// (platform/Control.h).
+// (kit/Control.h).
 enum class TColor { clWindowText, clRed, clWhite, clBtnFace };
 
 struct TFont {

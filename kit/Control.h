@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Contolesto developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What every control of the layer shares: the sender type of events, the
+// What every control of the kit shares: the sender type of events, the
 // notify event, colours by their system role, and fonts by character height.
 
-#include "platform/Font.h"
+#include "kit/Font.h"
 
 #include <QColor>
 #include <functional>

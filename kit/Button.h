@@ -5,7 +5,7 @@
 // focus, Escape presses nothing; the arrow keys walk the tab order.
 
 #include "Control.h"
-#include "SysUtils.h"
+#include "runtime/SysUtils.h"
 
 #include <QPushButton>
 

@@ -5,7 +5,7 @@
 // every event handler, creates the main form and runs the event loop.
 
 #include "Guard.h"
-#include "SysUtils.h"
+#include "runtime/SysUtils.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Contolesto developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The page's half of the window's mirror (platform/WebMirror.h): linked
+// The page's half of the window's mirror (WebMirror.h): linked
 // into the program's script after Qt's own code (emscripten's --post-js),
 // it takes the tree WebMirror.cpp sends after each change and keeps one
 // element of the page for each control, over its place on the canvas:

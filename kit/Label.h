@@ -4,7 +4,7 @@
 // A label: sizes itself to its caption with its left and top edges fixed.
 
 #include "Control.h"
-#include "SysUtils.h"
+#include "runtime/SysUtils.h"
 
 #include <QLabel>
 

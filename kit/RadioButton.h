@@ -7,7 +7,7 @@
 // exactly while it is selected, and a press anywhere in its bounds selects it.
 
 #include "Control.h"
-#include "SysUtils.h"
+#include "runtime/SysUtils.h"
 
 #include <QKeySequence>
 #include <QRadioButton>

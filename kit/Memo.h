@@ -5,7 +5,7 @@
 // gives back exactly what was written or typed (wrapping adds no breaks).
 
 #include "Control.h"
-#include "SysUtils.h"
+#include "runtime/SysUtils.h"
 
 #include <QPlainTextEdit>
 #include <vector>

@@ -9,7 +9,7 @@
 // there changes in the page, the program's focus is the page's, and what is
 // done to an element (a key, a press, a reader's "activate" or "focus") is
 // done to the program as a key or a press would. What a reader is to hear
-// beside (the layer's notifications) is said through the focused element.
+// beside (the kit's notifications) is said through the focused element.
 // The page's half is WebMirror.js.
 
 namespace WebMirror {

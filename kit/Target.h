@@ -2,11 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What differs by target, behind one small interface, as a toolkit keeps a
-// plug-in per platform. CMake builds exactly one implementation:
-// TargetDesktop.cpp (Linux, on X11 or Wayland), TargetWindows.cpp, or
-// TargetWeb.cpp (a web page). The rest of the layer calls only this.
+// plug-in per platform. The kit declares it and calls only this; CMake
+// builds exactly one target of targets/: TargetNative.cpp with
+// TargetLinux.cpp (X11 or Wayland) or with TargetWindows.cpp, or
+// web/TargetWeb.cpp (a web page).
 
-#include "SysUtils.h"
+#include "runtime/SysUtils.h"
 
 #include <QRect>
 #include <functional>

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Contolesto developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What the layer adds for screen readers: a silent control that speaks a
+// What the kit adds for screen readers: a silent control that speaks a
 // message, and the edit boxes' text as one run so that a number is read whole.
 
-#include "SysUtils.h"
+#include "runtime/SysUtils.h"
 
 #include <QWidget>
 
@@ -32,6 +32,6 @@ private:
     QString pending_; // said, not yet spoken
 };
 
-// Registers the layer's accessibility interfaces with Qt; called once by the
+// Registers the kit's accessibility interfaces with Qt; called once by the
 // application object.
 void InstallAccessibility();

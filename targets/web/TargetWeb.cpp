@@ -3,7 +3,7 @@
 // A web page (Qt for WebAssembly): the page is the window's frame and
 // desktop, and lends the program no fonts; the window's mirror
 // (WebMirror.h) shows its controls to screen readers.
-#include "Target.h"
+#include "kit/Target.h"
 
 #include "WebMirror.h"
 
