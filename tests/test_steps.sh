@@ -19,9 +19,10 @@ if [[ ${1:-} == --ignoring-term ]]; then
     : >"$2"
     exec sleep 60
 fi
-# Someone else's process, that notes every TERM in LOG.
+# Someone else's process, that notes every TERM in LOG once READY exists.
 if [[ ${1:-} == --other ]]; then
     trap 'echo TERM >>"$2"' TERM
+    : >"$3"
     while :; do sleep 0.1; done
 fi
 # A script with a session and a child, that writes the child's pid and its
@@ -49,7 +50,7 @@ children)
         ns=(unshare --pid --fork --mount-proc)
         ((EUID == 0)) || ns=(unshare --user --map-root-user --pid --fork --mount-proc)
         "${ns[@]}" true 2>/dev/null || skip "this machine refuses a process namespace (${ns[*]})"
-        exec "${ns[@]}" timeout "$(time_limit 50)" bash "$here/test_steps.sh" children --in-namespace
+        exec "${ns[@]}" timeout --verbose "$(time_limit 150)" bash "$here/test_steps.sh" children --in-namespace
     fi
     [[ -w /proc/sys/kernel/ns_last_pid ]] || skip "ns_last_pid cannot be written in a process namespace here"
     session_begin
@@ -63,13 +64,16 @@ children)
     # process). Sets other and other_start.
     others_at() { # pid
         local stat
+        rm -f "$tmp/other.ready"
         next_pid $(($1 - 1))
-        setsid --fork bash "$here/test_steps.sh" --other "$tmp/other.log"
+        setsid --fork bash "$here/test_steps.sh" --other "$tmp/other.log" "$tmp/other.ready"
         other=$1
+        wait_until 30 "someone else's process at $other" other_ready
         steps_stat "$other" stat || fail "fixture: no process at $other"
         [[ ${stat[1]} != "$BASHPID" ]] || fail "fixture: the process at $other is this script's child"
         other_start=${stat[19]}
     }
+    other_ready() { [[ -e $tmp/other.ready ]]; }
     other_untouched() {
         local stat
         if ! steps_stat "$other" stat || [[ ${stat[19]} != "$other_start" || ${stat[0]} == [ZX] ]]; then
