@@ -24,7 +24,8 @@ for program in "$build/contolesto" "$build/bench/bench_baseline"; do
     rm -f "$out/$name".*
     spawn valgrind --tool=callgrind --dump-before=xcb_map_window --callgrind-out-file="$out/$name.%p" \
         "$program" >/dev/null 2>&1
-    wait_until 60 "callgrind's count of $name up to its first map" dumped "$name"
+    # Under callgrind the start takes some 50 times as long: over a minute on a busy machine.
+    wait_until 300 "callgrind's count of $name up to its first map" dumped "$name"
     sleep 0.5 # until the dump is written whole
     stop_children "$CHILD_PID"
     counted[$name]=$(awk '/^(summary|totals):/ { print $2; exit }' "$out/$name".*.1)
