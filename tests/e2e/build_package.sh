@@ -22,16 +22,18 @@ if [[ -f $build/build.ninja ]]; then
     compiles=$(grep -e ' -c ' <<<"$commands") || fail "no compiler command for the program"
     link=$(grep -e ' -o contolesto ' <<<"$commands") || fail "no link command for the program"
     wanted() { (cd "$source_dir" && DEB_BUILD_MAINT_OPTIONS=${DEB_BUILD_MAINT_OPTIONS:-hardening=+all} dpkg-buildflags --get "$1"); }
-    for flag in $(wanted CPPFLAGS) $(wanted CXXFLAGS); do
+    read -ra compile_flags <<<"$(wanted CPPFLAGS) $(wanted CXXFLAGS)"
+    read -ra link_flags <<<"$(wanted LDFLAGS)"
+    for flag in "${compile_flags[@]}"; do
         [[ $flag == -g || $flag == -O* ]] && continue
         missing=$(grep -c -v -F -e " $flag " <<<"$compiles") || true
         ((missing == 0)) || fail "$missing of the program's compiler commands lack $flag (dpkg-buildflags)"
     done
-    for flag in $(wanted LDFLAGS); do
+    for flag in "${link_flags[@]}"; do
         [[ $link == *" $flag "* ]] || fail "the program's link lacks $flag (dpkg-buildflags): $link"
     done
-    echo "the program's $(wc -l <<<"$compiles") compiler commands and its link carry dpkg-buildflags' flags (but -O and -g):" \
-        $(wanted CPPFLAGS) $(wanted CXXFLAGS) $(wanted LDFLAGS)
+    echo "the program's $(wc -l <<<"$compiles") compiler commands and its link carry dpkg-buildflags' flags" \
+        "(but -O and -g): ${compile_flags[*]} ${link_flags[*]}"
 fi
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >"$build/cpack.log" 2>&1 \
     || { cat "$build/cpack.log"; fail "cpack"; }
