@@ -29,10 +29,10 @@ if [[ $mode == test ]]; then
     # the accessibility bus, the screen reader and Wayland.
     packages+=(xvfb xauth xdotool x11-utils imagemagick openbox
                dbus-daemon at-spi2-core python3-pyatspi orca weston qt6-wayland)
-    # Fuzzing, the benchmarks, the package and its checkers, and the
-    # scripts' checker.
+    # Fuzzing, the benchmarks, the package and its checkers (hardening-check
+    # is devscripts'), and the scripts' checker.
     packages+=(clang libclang-rt-14-dev libbenchmark-dev libx11-dev libxtst-dev valgrind
-               dpkg-dev file binutils desktop-file-utils appstream lintian reuse clang-format shellcheck)
+               dpkg-dev file binutils desktop-file-utils appstream lintian reuse clang-format devscripts shellcheck)
 fi
 if [[ $mode == windows ]]; then
     # The cross compilers, the host's Qt tools (moc, rcc, uic), the

@@ -3,9 +3,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # What the scripts that make Qt for another platform (windows.sh, web.sh)
 # share: a ready Qt from an archive, Debian's qt6-base source, a Qt build's
-# progress and licences, and a build folder made with one Qt. Sourced, not
-# run: it defines qt_version, qt_source_root (the tree it is in) and these
-# functions, and reads nothing of the caller's. Each takes its inputs as
+# progress and licences, a lock on a Qt build's work folder, and a build
+# folder made with one Qt. Sourced, not run: it defines qt_version,
+# qt_source_root (the tree it is in) and these functions, and reads nothing
+# of the caller's. Each takes its inputs as
 # arguments; one that finds a folder prints it on standard output (its
 # progress goes to standard error), to be called as
 # `dir=$(function ...) || exit 1`; the others answer with their status. On
@@ -98,6 +99,21 @@ qt_build_folder() {
         mkdir -p "$here" || die "cannot make $build"
     fi
     echo "$qt" >"$here/.contolesto-qt" || die "cannot write into $build"
+}
+
+# qt_lock WORK: WORK, a Qt build's work folder in the cache, held for this
+# script until it ends (a lock on WORK/.lock, by a descriptor that it and
+# what it starts keep open): a run beside it, of another clone, that builds
+# in the same folder waits until this one is done, saying so, instead of
+# removing the build it is making. A Qt built meanwhile is then found ready.
+qt_lock() {
+    local work=$1 fd
+    mkdir -p "$work" || die "cannot make $work"
+    exec {fd}>>"$work/.lock" || die "cannot open $work/.lock"
+    if ! flock -n "$fd"; then
+        say "another run builds Qt in $work: waiting until it is done" >&2
+        flock "$fd" || die "cannot lock $work"
+    fi
 }
 
 # The machine's Debian mirror (read only), for the source entry.

@@ -105,6 +105,11 @@ qt_configured() { [[ $(cat "$1/contolesto-configure.txt" 2>/dev/null) == "$qt_co
 build_qt() { # prefix
     local prefix=$1
     local work=$cache/qt-wasm-work-$qt_id src patch start=$SECONDS
+    qt_lock "$work"
+    if [[ -f $prefix/.complete ]]; then
+        say "built meanwhile by the run beside this one: $prefix"
+        return 0
+    fi
     say "no Qt for WebAssembly of this page's configuration given (CONTOLESTO_QT_WASM) and none built here yet:"
     say "building Qt $qt_version for WebAssembly from Debian's qt6-base source into $prefix."
     say "The first build takes 13 to 19 minutes with two jobs, by the machine's load; later runs reuse it."

@@ -45,6 +45,11 @@ build="build-windows"
 build_qt() { # prefix
     local prefix=$1
     local work=$cache/qt-work src
+    qt_lock "$work"
+    if [[ -f $prefix/.complete ]]; then
+        say "built meanwhile by the run beside this one: $prefix"
+        return 0
+    fi
     say "no Qt for Windows given (CONTOLESTO_QT_WINDOWS) and none built here yet:"
     say "building Qt $qt_version for Windows from Debian's qt6-base source into $prefix."
     say "The first build takes about 35 minutes with two jobs, longer beside other work; later runs reuse it."

@@ -19,7 +19,9 @@ bare and under contained.py's mark, with the bystanders still beside it: it
 must fail and name exactly what the fixture left (processes that forked
 away, one with its environment cleared, an X server's lock file and socket,
 a file it held open in /tmp, a file in its TMPDIR), and nothing else, and
-remove what it named. Under contained.py's namespaces (as root) the same
+remove what it named: two files in /tmp made before the fixture started,
+which a process it left holds, one read, one appended to, are neither named
+nor removed. Under contained.py's namespaces (as root) the same
 fixture leaves nothing.
 
 Every bystander starts with a display, bus and folder of its own (Xvfb
@@ -359,10 +361,17 @@ def beside_the_journey():
 
 def fixture(way):
     """killed.py on the fixture, bare or under contained.py; returns what it
-    named and what the fixture says it left."""
+    named, what the fixture says it left, and the identities, afterwards, of
+    the files of someone else's it held."""
     report = os.path.join(scratch, "left-%s.json" % way)
     open(report, "w").close()  # there from the start, so that a contained run sees it
-    command = [sys.executable, FIXTURE, report]
+    others = []
+    for kind in ("read", "appended"):
+        fd, path = tempfile.mkstemp(prefix="contolesto-%s-by-a-test-" % kind, dir="/tmp")
+        os.write(fd, b"someone else's\n")
+        os.close(fd)
+        others.append(path)
+    command = [sys.executable, FIXTURE, report, *others]
     args = ["--command", "leaves", "--", *command]
     if way != "bare":
         args = ["--ways", way, "--command", "leaves", "--", sys.executable, CONTAINED, *command]
@@ -377,8 +386,14 @@ def fixture(way):
 
     # Bare, it runs from /tmp itself, as a test may: what it leaves there is
     # still its own.
-    status, out = run_killed(args, on_program, cwd="/tmp" if way == "bare" else None)
-    return status, out, left
+    try:
+        status, out = run_killed(args, on_program, cwd="/tmp" if way == "bare" else None)
+        after = {path: identity(path) for path in others}
+    finally:
+        for path in others:
+            if os.path.lexists(path):
+                os.unlink(path)
+    return status, out, left, after
 
 
 def identity_of_pid(pid):
@@ -398,7 +413,7 @@ def against_the_fixture():
     ways = ["bare", "mark"] + (["namespaces"] if os.geteuid() == 0 and os.environ.get("CONTOLESTO_CONTAIN") != "mark"
                                else [])
     for way in ways:
-        status, out, left = fixture(way)
+        status, out, left, others = fixture(way)
         if way == "namespaces":
             if status != 0 or any("left: " in line and "none" not in line for line in out):
                 fail("in namespaces the fixture left something, or killed.py failed (status %d)" % status)
@@ -424,6 +439,10 @@ def against_the_fixture():
         for path in want_f:
             if os.path.lexists(path):
                 fail("%s: the fixture's file %s is still there" % (way, path))
+        for path, ident in others.items():
+            if ident is None:
+                fail("%s: killed.py removed %s, a file there before the test that it only read or appended to"
+                     % (way, path))
         check_bystanders("the killed fixture (%s)" % way)
     end = time.monotonic() + 30 * SCALE
     while waves and time.monotonic() < end:

@@ -18,10 +18,13 @@ Only what the test started counts, and only that is killed or removed:
   descends from it), or if it lives in a process namespace, other than this
   script's, that one of those holds at the time;
 - a file is the test's if it lies in the test's own folder (the TMPDIR it is
-  given here), or if, while the test ran, one of its processes had it open
-  or had bound it as a socket in /tmp, /var/tmp or /dev/shm (the folders it
-  was given, a build tree under /tmp, are its output and not counted), or it
-  is the lock file of an X server of its own, naming that server.
+  given here), or if it lies in /tmp, /var/tmp or /dev/shm (the folders it
+  was given, a build tree under /tmp, are its output and not counted), was
+  made after the test started (by its birth time), and, while the test ran,
+  one of its processes had it open for writing or had bound it as a socket,
+  or it is the lock file of an X server of its own, naming that server. A
+  file that was there before, or that a process of the test's only read, is
+  someone else's, whoever holds it.
 Each is recorded by identity as it is seen (a process by pid and start time,
 a file by a descriptor held on it, so that its inode is not given to a file
 made later), and is counted only if that same one is left: a pid, a name or
@@ -56,6 +59,7 @@ ISOLATE_PROBE = ["unshare", "--pid", "--net", "--ipc", "--fork", "--kill-child",
 SCRATCH_PLACES = ("/tmp/", "/var/tmp/", "/dev/shm/")
 PR_SET_PDEATHSIG, PR_SET_CHILD_SUBREAPER = 1, 36
 POLL = 0.05  # seconds between looks at the test while it runs
+AT_EMPTY_PATH, STATX_BTIME = 0x1000, 0x800
 libc = ctypes.CDLL(None, use_errno=True)
 
 
@@ -90,6 +94,19 @@ def stat_of(pid):
     return stat[stat.index(b"(") + 1:close].decode(errors="replace"), fields[0].decode(), int(fields[1]), int(fields[19])
 
 
+def born(fd):
+    """A file's birth time in nanoseconds (statx), or None where its file
+    system keeps none."""
+    buf = ctypes.create_string_buffer(256)  # struct statx
+    if libc.statx(fd, b"", AT_EMPTY_PATH, STATX_BTIME, buf) != 0:
+        return None
+    mask = int.from_bytes(buf.raw[0:4], "little")
+    if not mask & STATX_BTIME:
+        return None
+    seconds = int.from_bytes(buf.raw[80:88], "little", signed=True)  # stx_btime
+    return seconds * 10**9 + int.from_bytes(buf.raw[88:92], "little")
+
+
 def same_file(a, b):
     return a is not None and b is not None and (a.st_dev, a.st_ino) == (b.st_dev, b.st_ino)
 
@@ -114,6 +131,15 @@ class Watch:
     def __init__(self, token, scratch, given):
         self.needle = ("%s=%s" % (MARK, token)).encode()
         self.scratch, self.given = scratch, given
+        # The test starts after its folder is made: a file born before that
+        # moment is not the test's. Read from the kernel's own clock, so that
+        # it is on the same scale as the files' birth times.
+        fd = os.open(scratch, os.O_PATH | os.O_CLOEXEC)
+        self.started = born(fd)
+        os.close(fd)
+        if self.started is None:
+            self.started = time.time_ns()
+        self.unknown_birth = set()  # files whose file system keeps no birth time
         self.me = os.getpid()
         self.my_pidns = os.readlink("/proc/self/ns/pid")
         self.members = {}  # (pid, start): command name, of every process of the test's seen
@@ -187,7 +213,7 @@ class Watch:
     def _record(self, path, seen_by_them):
         """Counts path as the test's if it is on this machine's view the very
         file the test's process sees, in a shared scratch place and not in
-        what the test was given."""
+        what the test was given, and was born after the test started."""
         if not path.startswith(SCRATCH_PLACES) or path.startswith(self.given):
             return
         if path in self.files:
@@ -196,10 +222,14 @@ class Watch:
             held = os.open(path, os.O_PATH | os.O_NOFOLLOW | os.O_CLOEXEC)
         except OSError:
             return
-        if same_file(os.fstat(held), seen_by_them):
+        birth = born(held) if same_file(os.fstat(held), seen_by_them) else None
+        if birth is not None and birth >= self.started:
             self.files[path] = held
-        else:
-            os.close(held)
+            return
+        os.close(held)
+        if birth is None and same_file(lstat(path), seen_by_them) and path not in self.unknown_birth:
+            self.unknown_birth.add(path)
+            say("cannot tell when %s was made (its file system keeps no birth time): not counted" % path)
 
     def still_there(self, path):
         """Whether path is still the very file of the test's seen there."""
@@ -223,7 +253,7 @@ class Watch:
                 continue
             if target.startswith("socket:["):
                 sockets.add(target[8:-1])
-            elif target.startswith("/") and not target.endswith(" (deleted)"):
+            elif target.startswith("/") and not target.endswith(" (deleted)") and self._writes(pid, fd):
                 self._record(target, stat("/proc/%d/fd/%s" % (pid, fd)))
         if not sockets:
             return
@@ -238,6 +268,17 @@ class Watch:
             if len(fields) == 8 and fields[6] in sockets and fields[7].startswith("/"):
                 self.bound.setdefault(pid, set()).add(fields[7])
                 self._record(fields[7], lstat("/proc/%d/root%s" % (pid, fields[7])))
+
+    @staticmethod
+    def _writes(pid, fd):
+        """Whether the process holds the descriptor open for writing: a file
+        it only reads is not one it made."""
+        try:
+            with open("/proc/%d/fdinfo/%s" % (pid, fd)) as f:
+                flags = next(int(line.split()[1], 8) for line in f if line.startswith("flags:"))
+        except (OSError, StopIteration, ValueError, IndexError):
+            return False
+        return flags & os.O_ACCMODE != os.O_RDONLY
 
     def _x_locks(self, alive):
         """An X server's lock file holds its pid: one whose display's socket a

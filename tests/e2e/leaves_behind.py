@@ -9,11 +9,13 @@ fixed display does, which dies with it by SIGKILL, so that the server's
 lock file and socket stay in /tmp; a process that leaves its session and
 clears its environment (no mark reaches it), holding open a file it made in
 /tmp; a process that leaves its session but keeps the environment; and it
-writes a file into its TMPDIR. Then it takes the program's name, as the
-program under test would come up, and waits to be killed. What it left is
+writes a file into its TMPDIR. The files OTHERS, there before it started,
+it opens, by turns for reading and for appending, and the unmarked process
+holds them too: they are someone else's. Then it takes the program's name,
+as the program under test would come up, and waits to be killed. What it left is
 written to REPORT as JSON. Left processes end by themselves after a minute.
 
-usage: leaves_behind.py REPORT
+usage: leaves_behind.py REPORT [OTHERS...]
 """
 
 import ctypes
@@ -26,12 +28,12 @@ import sys
 import tempfile
 import time
 
-REPORT = sys.argv[1]
+REPORT, OTHERS = sys.argv[1], sys.argv[2:]
 libc = ctypes.CDLL(None, use_errno=True)
 PR_SET_PDEATHSIG, PR_SET_NAME = 1, 15
 
 
-def detached(environment, hold=None):
+def detached(environment, hold=()):
     """A process that leaves this one (forked twice, a session of its own)
     and sleeps for a minute; returns its pid."""
     read_end, write_end = os.pipe()
@@ -43,8 +45,8 @@ def detached(environment, hold=None):
             os._exit(0)
         os.close(read_end)
         os.close(write_end)
-        if hold is not None:
-            os.set_inheritable(hold, True)
+        for fd in hold:
+            os.set_inheritable(fd, True)
         os.execve("/bin/sleep", ["sleep", "60"], environment)
     os.close(write_end)
     pid = int(os.read(read_end, 32))
@@ -83,9 +85,13 @@ held, held_path = tempfile.mkstemp(prefix="contolesto-left-", dir="/tmp")
 own = os.path.join(os.environ.get("TMPDIR", "/tmp"), "left-in-tmpdir")
 with open(own, "w") as f:
     f.write("left\n")
-unmarked = detached({}, hold=held)
+# Another's files, read and appended to; absent in a /tmp of its own.
+others = [os.open(path, os.O_RDONLY if n % 2 == 0 else os.O_WRONLY | os.O_APPEND)
+          for n, path in enumerate(OTHERS) if os.path.exists(path)]
+unmarked = detached({}, hold=[held] + others)
 marked = detached(dict(os.environ))
-os.close(held)
+for fd in [held] + others:
+    os.close(fd)
 with open(REPORT, "w") as f:
     json.dump({"processes": {"unmarked": unmarked, "marked": marked},
                "files": {"held": held_path, "tmpdir": own, "x_lock": x_lock, "x_socket": x_socket}}, f)

@@ -2,7 +2,8 @@
 # SPDX-FileCopyrightText: 2026 Contolesto developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package as a user gets it: apt installs it with its declared
-# dependencies, the installed program opens its window from /usr/bin, and apt
+# dependencies, its binary is hardened (hardening-check), the installed
+# program opens its window from /usr/bin, and apt
 # removes it leaving none of its files behind.
 # All of that happens in a private mount namespace, without network, whose
 # /usr, /etc and /var are overlays with their changes on a tmpfs, which vanish
@@ -65,6 +66,31 @@ if [[ ${1-} == --inside ]]; then
     appstreamcli validate --no-net --pedantic /usr/share/metainfo/io.github.contolesto.Contolesto.metainfo.xml \
         || fail "AppStream metadata"
 
+    # Hardened as Debian's packages are (built with dpkg-buildflags'
+    # hardening=+all), as hardening-check judges the installed binary. Two
+    # of its lines cannot pass here, and are not required:
+    # - "Control flow integrity" wants the IBT and SHSTK marks, which the
+    #   linker gives a binary only when every object in it has them; Debian
+    #   12's glibc start files (Scrt1.o, crti.o, crtn.o) have none, so no
+    #   program linked on it has them (Debian's own /usr/bin/ls neither);
+    # - "Fortify Source functions" counts the checked copies (__memcpy_chk
+    #   ...) in the binary; it has none where no call has a size the
+    #   compiler knows, as here, where the only copies are the C++ library's
+    #   own (std::string's memcpy and memmove), and says "only unprotected
+    #   functions found" (as for Debian's own desktop-file-validate). That
+    #   every compiler command had -D_FORTIFY_SOURCE=2 is checked where the
+    #   package is built (build_package.sh).
+    # Debian 12's dpkg-buildflags asks for no stack-clash protection, whose
+    # line says "unknown" and fails nothing.
+    hardening-check --nocfprotection --nofortify /usr/bin/contolesto >"$scratch/hardening.log" 2>&1 \
+        || { cat "$scratch/hardening.log"; fail "hardening-check failed on the installed binary"; }
+    for feature in "Position Independent Executable" "Stack protected" "Read-only relocations" "Immediate binding"; do
+        grep -q "^ $feature: yes" "$scratch/hardening.log" \
+            || { cat "$scratch/hardening.log"; fail "hardening-check: $feature is not yes"; }
+    done
+    echo "PASS: hardening-check on /usr/bin/contolesto:"
+    sed 1d "$scratch/hardening.log"
+
     # The debug symbols in -dbgsym belong to the stripped binary: same build id.
     dpkg -i "$dbg" >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log"; fail "dpkg could not install the -dbgsym package"; }
     id=$(readelf -n /usr/bin/contolesto | sed -n 's/.*Build ID: *//p')
@@ -101,7 +127,7 @@ if [[ $EUID -ne 0 ]]; then
     sudo -n true 2>/dev/null || skip "needs root for a private mount namespace with overlays, and sudo asks for a password (run sudo -v first)"
     exec sudo -n bash "$0" "$@"
 fi
-need unshare apt-get dpkg-deb readelf desktop-file-validate appstreamcli Xvfb xdotool
+need unshare apt-get dpkg-deb readelf desktop-file-validate appstreamcli Xvfb xdotool hardening-check
 unshare --mount --net --propagation private true 2>/dev/null || skip "this machine refuses a private mount and network namespace"
 
 # What the test could change on the machine were it not in its namespace: a
