@@ -11,24 +11,15 @@
 # usage: qt_build_lock.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-fail() { echo "FAIL: $*"; exit 1; }
-for tool in flock timeout tar xz; do command -v "$tool" >/dev/null || fail "$tool is not installed"; done
-scaled() { awk -v s="${CONTOLESTO_TIME_SCALE:-1}" -v n="$1" 'BEGIN { print n * s }'; }
-
-tmp=$(mktemp -d)
-runs=()
+# shellcheck source=tests/steps.sh
+. "$root/tests/steps.sh"
+need flock timeout tar xz
 # Each run ends within its time limit; one still running when this script
-# is stopped goes first, then the folder.
-cleanup() {
-    local pid
-    for pid in "${runs[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 143' TERM INT HUP
+# is stopped goes first (stop_children), then the folder.
+session_begin
 
 export XDG_CACHE_HOME=$tmp/cache
+# shellcheck source=scripts/qt-lib.sh
 . "$root/scripts/qt-lib.sh"
 work=$(qt_cache)/qt-work # windows.sh's
 src=$tmp/qtbase-everywhere-src-$qt_version
@@ -46,27 +37,27 @@ chmod +x "$src/configure"
 tar -cJf "$work/source/qt6-base_$qt_version+dfsg.orig.tar.xz" -C "$tmp" "${src##*/}"
 rm -rf "$src"
 
+# Run in the background: the background shell becomes timeout, so that
+# stopping the child stops the run.
 run() { # name
-    (cd "$root" && exec env -u CONTOLESTO_QT_WINDOWS CONTOLESTO_QT_CONFIGURE_ONLY=1 \
-        QT_LOCK_TEST_STARTED="$tmp/started" QT_LOCK_TEST_SLEEP="$(scaled 3)" \
-        timeout "$(scaled 120)" bash scripts/windows.sh) >"$tmp/$1.log" 2>&1
+    cd "$root" && exec env -u CONTOLESTO_QT_WINDOWS CONTOLESTO_QT_CONFIGURE_ONLY=1 \
+        QT_LOCK_TEST_STARTED="$tmp/started" QT_LOCK_TEST_SLEEP="$(time_limit 3)" \
+        timeout "$(time_limit 120)" bash scripts/windows.sh >"$tmp/$1.log" 2>&1
 }
 run first &
-runs+=($!)
-end=$((SECONDS + $(scaled 60 | cut -d. -f1)))
-until compgen -G "$tmp/started.*" >/dev/null; do
-    ((SECONDS < end)) || fail "the first run never configured: $(cat "$tmp/first.log")"
-    sleep 0.05
-done
+first=$!
+child_add "$first"
+configuring() { compgen -G "$tmp/started.*" >/dev/null; }
+waited 60 configuring || fail "the first run never configured: $(cat "$tmp/first.log")"
 run second &
-runs+=($!)
+second=$!
+child_add "$second"
 status=0
-wait "${runs[0]}" || status=$?
+wait "$first" || status=$?
 ((status == 0)) || fail "the first run failed ($status) with the second beside it: $(cat "$tmp/first.log")"
 status=0
-wait "${runs[1]}" || status=$?
+wait "$second" || status=$?
 ((status == 0)) || fail "the second run failed ($status): $(cat "$tmp/second.log")"
-runs=()
 grep -q "waiting until it is done" "$tmp/second.log" || fail "the second run did not wait for the first: $(cat "$tmp/second.log")"
 (($(compgen -G "$tmp/started.*" | wc -l) == 2)) || fail "not two configure runs: $(ls "$tmp")"
 echo "PASS: two runs building Qt in one cache at once: the second waited for the first, and both configured"
