@@ -79,9 +79,8 @@ void TestAccessibility::choicesAreNamedByTheirNumber()
 {
     ScriptedForm f(Draws());
     const QStringList numbers{"47", "43", "42", "62"};
-    TRadioButton* choices[] = {f->RadioButton1, f->RadioButton2, f->RadioButton3, f->RadioButton4};
     for (int i = 0; i < 4; ++i) {
-        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(choices[i]);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(f->Scelte[i]);
         QCOMPARE(a->role(), QAccessible::RadioButton);
         QCOMPARE(a->text(QAccessible::Name), numbers[i]);
         QCOMPARE(a->text(QAccessible::Description), QString("Risposta %1").arg(i + 1));

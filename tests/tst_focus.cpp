@@ -10,12 +10,6 @@
 
 namespace {
 
-TRadioButton* Choice(TfmContolesto* f, int n)
-{
-    TRadioButton* choices[] = {f->RadioButton1, f->RadioButton2, f->RadioButton3, f->RadioButton4};
-    return choices[n - 1];
-}
-
 // 12 + 30 = 42 on choice 3; then 47 / 5 for any "CONTINUA".
 std::vector<int> Draws()
 {
@@ -73,7 +67,7 @@ void TestFocus::tabWalk()
     QVERIFY(f.ShowActive());
     auto prepare = [&] {
         if (selected)
-            Choice(f.form.get(), selected)->SetChecked(true);
+            f->Scelte[selected - 1]->SetChecked(true);
         f->MemoHelp->SetVisible(help);
     };
     // Forward from the operator box round to the first operand box. (Moving
@@ -186,10 +180,10 @@ void TestFocus::modifiedArrowsOnAChoice()
     ScriptedForm f(Draws());
     QVERIFY(f.ShowActive());
     if (selected)
-        QTest::mouseClick(Choice(f.form.get(), selected), Qt::LeftButton);
+        QTest::mouseClick(f->Scelte[selected - 1], Qt::LeftButton);
     const int esatte = f.State().Esatte(), errate = f.State().Errate();
     const String verdict = f->MeRisultato->Text();
-    TRadioButton* start = Choice(f.form.get(), from);
+    TRadioButton* start = f->Scelte[from - 1];
     const std::pair<Qt::Key, QString> moves[] = {
         {Qt::Key_Left, previous}, {Qt::Key_Up, previous}, {Qt::Key_Right, next}, {Qt::Key_Down, next}};
     for (const auto& [key, target] : moves) {
@@ -197,7 +191,7 @@ void TestFocus::modifiedArrowsOnAChoice()
         QTest::keyClick(start, key, Qt::KeyboardModifiers::fromInt(modifiers));
         QCOMPARE(FocusName(), target);
         for (int n = 1; n <= 4; ++n)
-            QCOMPARE(Choice(f.form.get(), n)->Checked(), n == selected);
+            QCOMPARE(f->Scelte[n - 1]->Checked(), n == selected);
         QCOMPARE(f.State().Esatte(), esatte);
         QCOMPARE(f.State().Errate(), errate);
         QCOMPARE(f->MeRisultato->Text(), verdict);

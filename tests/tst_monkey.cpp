@@ -98,9 +98,8 @@ private:
 void Monkey::Instrument()
 {
     TfmContolesto* f = form_.get();
-    TRadioButton* choices[] = {f->RadioButton1, f->RadioButton2, f->RadioButton3, f->RadioButton4};
     for (int n = 1; n <= 4; ++n) {
-        TRadioButton* choice = choices[n - 1];
+        TRadioButton* choice = f->Scelte[n - 1];
         choice->OnClick = [this, f, n, choice, real = choice->OnClick](TObject* sender) {
             QuizStateProbe p(*f);
             const String caption = choice->Caption();
@@ -300,7 +299,7 @@ QStringList Monkey::Screen()
                   QString::fromStdString(f->EdPunteggio->Text()),
                   f->MemoHelp->Visible() ? "help" : "no help",
                   QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "no focus"};
-    for (TRadioButton* c : {f->RadioButton1, f->RadioButton2, f->RadioButton3, f->RadioButton4})
+    for (TRadioButton* c : f->Scelte)
         s << QString::fromStdString(c->Caption()) + (c->Checked() ? "*" : "");
     return s;
 }

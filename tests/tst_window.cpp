@@ -208,7 +208,7 @@ void TestWindow::textsAtStart()
     QVERIFY(!f->MemoHelp->isVisible());
     QVERIFY(f->MeRisultato->isVisible());
     QCOMPARE(f->RadioGroup1->children().size(), 0);
-    for (TRadioButton* c : {f->RadioButton1, f->RadioButton2, f->RadioButton3, f->RadioButton4}) {
+    for (TRadioButton* c : f->Scelte) {
         QVERIFY(!c->Checked());
         QCOMPARE(c->parentWidget(), f->ClientArea()); // siblings, not the frame's children
     }
@@ -257,7 +257,7 @@ void TestWindow::frameClickDoesNothing()
     ScriptedForm f({47, 5, 3, 1, 4, 9, 14});
     QVERIFY(f.ShowActive());
     int clicks = 0;
-    for (TRadioButton* c : {f->RadioButton1, f->RadioButton2, f->RadioButton3, f->RadioButton4})
+    for (TRadioButton* c : f->Scelte)
         c->OnClick = [&clicks](TObject*) { ++clicks; };
     // Right of the choices, and below the last one.
     for (QPoint p : {QPoint(200, 60), QPoint(20, 230), QPoint(120, 20)}) {
@@ -267,7 +267,7 @@ void TestWindow::frameClickDoesNothing()
     QTest::mouseClick(f->Label2, Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), f->EdprimoOperando);
     QCOMPARE(clicks, 0);
-    for (TRadioButton* c : {f->RadioButton1, f->RadioButton2, f->RadioButton3, f->RadioButton4})
+    for (TRadioButton* c : f->Scelte)
         QVERIFY(!c->Checked());
 }
 
