@@ -102,7 +102,7 @@ private slots:
 void TestAnnouncements::announcerIsSilentAndUnfocusable()
 {
     ScriptedForm f(Sum(3));
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     QWidget* announcer = Announcer(f.form.get());
     QVERIFY(announcer);
     QCOMPARE(announcer->parentWidget(), f.form.get()); // not among the controls
@@ -131,7 +131,7 @@ void TestAnnouncements::problemOnceTheWindowIsActive()
     Heard heard(Announcer(f.form.get()));
     QCoreApplication::processEvents();
     QVERIFY(heard.said.isEmpty()); // posed, but no window to speak in yet
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     QTRY_COMPARE_WITH_TIMEOUT(heard.said, QStringList{QStringLiteral("Quanto fa 12 pi\u00f9 30?")}, Soon);
     DrainPostedEvents();
     QCOMPARE(heard.said.size(), 1);
@@ -170,7 +170,7 @@ void TestAnnouncements::verdicts()
     QFETCH(QStringList, expected);
     ScriptedForm f(draws);
     Heard heard(Announcer(f.form.get()));
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     QTRY_COMPARE_WITH_TIMEOUT(heard.said.size(), 1, Soon);
     heard.said.clear();
     Select(f.form.get(), choice, how);
@@ -184,7 +184,7 @@ void TestAnnouncements::scoreAndNewProblem()
 {
     ScriptedForm f(Sum(3));
     Heard heard(Announcer(f.form.get()));
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     QTRY_COMPARE_WITH_TIMEOUT(heard.said.size(), 1, Soon);
     Select(f.form.get(), 3, How::AltDigit);
     Select(f.form.get(), 1, How::AltDigit);
@@ -219,7 +219,7 @@ void TestAnnouncements::f2SaysTheProblemAndTheChoices()
     QFETCH(QString, problem);
     ScriptedForm f(Division(2));
     Heard heard(Announcer(f.form.get()));
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     QTRY_COMPARE_WITH_TIMEOUT(heard.said.size(), 1, Soon);
     heard.said.clear();
     f->EdOperatore->SetText(op.toStdString());
@@ -238,7 +238,7 @@ void TestAnnouncements::nothingWhenAHandlerFails()
     BoxRecorder boxes;
     ScriptedForm f(Sum(3));
     Heard heard(Announcer(f.form.get()));
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     QTRY_COMPARE_WITH_TIMEOUT(heard.said.size(), 1, Soon);
     heard.said.clear();
     // A bad operand stops the choice: the error box speaks for itself.
@@ -258,7 +258,7 @@ void TestAnnouncements::nothingWhenAHandlerFails()
 void TestAnnouncements::lastTextOfAHandlerOnce()
 {
     ScriptedForm f(Sum(3));
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     auto* announcer = static_cast<TAnnouncer*>(Announcer(f.form.get()));
     Heard heard(announcer);
     QTRY_COMPARE_WITH_TIMEOUT(heard.said.size(), 1, Soon);
@@ -289,7 +289,7 @@ void TestAnnouncements::editTextIsOneRun()
 {
     QFETCH(QString, text);
     ScriptedForm f(Sum(3));
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     f->EdprimoOperando->SetText(text.toStdString());
     f->EdprimoOperando->selectAll();
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(f->EdprimoOperando);
@@ -455,7 +455,7 @@ void TestAnnouncements::editAnswersAsALineEdit()
 void TestAnnouncements::editCharacterPlaces()
 {
     ScriptedForm f(Sum(3));
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     const std::pair<TEdit*, const char*> boxes[] = {
         {f->EdprimoOperando, "-47"}, {f->EdSecondoOperando, "99"}, {f->EdPunteggio, "PUNTEGGIO=100%"}};
     for (const auto& [box, text] : boxes) {

@@ -247,7 +247,7 @@ void TestWindow::initialFocusSelectsTheFirstOperand()
     f->Show();
     // In place as the window shows, before any activation brings it.
     QCOMPARE(f->focusWidget(), f->EdprimoOperando);
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     QCOMPARE(QApplication::focusWidget(), f->EdprimoOperando);
     QCOMPARE(f->EdprimoOperando->selectedText(), QStringLiteral("47"));
 }
@@ -255,7 +255,7 @@ void TestWindow::initialFocusSelectsTheFirstOperand()
 void TestWindow::frameClickDoesNothing()
 {
     ScriptedForm f({47, 5, 3, 1, 4, 9, 14});
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     int clicks = 0;
     for (TRadioButton* c : f->Scelte)
         c->OnClick = [&clicks](TObject*) { ++clicks; };
