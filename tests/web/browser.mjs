@@ -240,6 +240,24 @@ export function readLayout(file) {
   return { W: layout.window.width, H: layout.window.height, control };
 }
 
+// What the window's mirror said for a screen reader and the boxes it
+// opened, as it tells a test that watches it (WebMirror.js, its one hook
+// for tests): the watch goes into the page before the page's scripts, on
+// every visit of page from now on. The function returned gives, at any
+// time, { said: [every text, in order], boxes: how many opened }.
+export async function watchMirror(page) {
+  await within(callLimit, "the mirror's watch", page.evaluateOnNewDocument(() => {
+    const heard = { said: [], boxes: 0 };
+    const watch = (what, text) => {
+      if (what === "said") heard.said.push(text);
+      else if (what === "box") heard.boxes += 1;
+    };
+    watch.heard = heard;
+    globalThis.contolestoMirrorWatch = watch;
+  }));
+  return () => evaluate(page, "(globalThis.contolestoMirrorWatch || { heard: { said: [], boxes: 0 } }).heard");
+}
+
 // What the page writes to its console and the exceptions it does not
 // catch, in order, to show when a test fails.
 export function pageConsole(page) {

@@ -16,7 +16,7 @@
 import fs from "node:fs";
 import path from "node:path";
 import { check, click, evaluate, failures, launch, lost, pageConsole, pixels, press, readLayout, run, screenshot, serve, tap,
-         waitFor } from "./browser.mjs";
+         waitFor, watchMirror } from "./browser.mjs";
 
 const [site, layoutFile, shots] = process.argv.slice(2);
 if (!site || !layoutFile || !shots) {
@@ -77,18 +77,17 @@ const pageSaid = pageConsole(page);
 const requests = [];
 page.on("request", (request) => requests.push(request.url()));
 try {
-  // What the page has said for a screen reader (the window's mirror counts
-  // it, and keeps the last). said(what) waits for the next and returns it;
-  // each is said once, so two new ones at a time fail the test.
-  const spoken = () => js("(() => { const l = document.getElementById('contolesto-finestra'); " +
-                          "return { count: Number((l && l.dataset.said) || 0), last: [l && l.dataset.lastSaid] }; })()");
+  const mirrorHeard = await watchMirror(page);
+  // What the page has said for a screen reader (as the window's mirror
+  // tells the test). said(what) waits for the next and returns it; each is
+  // said once, so two new ones at a time fail the test.
   let heard = 0;
   const said = async (what) => {
-    const now = await waitFor(what, 30, async () => { const r = await spoken(); return r.count > heard && r; });
-    if (now.count - heard > 1)
-      throw new Error(`${what}: ${now.count - heard} announcements at once: ${JSON.stringify(now.last.slice(heard - now.count))}`);
-    heard = now.count;
-    return now.last[now.last.length - 1];
+    const now = await waitFor(what, 30, async () => { const s = (await mirrorHeard()).said; return s.length > heard && s; });
+    if (now.length - heard > 1)
+      throw new Error(`${what}: ${now.length - heard} announcements at once: ${JSON.stringify(now.slice(heard))}`);
+    heard = now.length;
+    return now[now.length - 1];
   };
   const state = () => js("document.documentElement.dataset.stato || ''");
   // A page point from a place in the window's client area (its centre).
