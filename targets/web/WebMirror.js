@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Contolesto developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The page's half of the window's mirror (WebMirror.h, which describes the
-// tree the program sends): linked into the program's script after Qt's own
-// code (emscripten's --post-js), it takes the tree after each change and
-// keeps one element of the page for each control, over its place on the
-// canvas: invisible, but there for the browser's accessibility tree, a
-// screen reader's pointer and a finger. The page's focus is on the element
+// The page's half of the window's mirror (WebMirror.h; the kinds and the
+// tree the program sends are described in MirrorTree.h): linked into the
+// program's script after Qt's own code (emscripten's --post-js), it takes
+// the tree after each change and keeps one element of the page for each
+// control, over its place on the canvas: invisible, but there for the
+// browser's accessibility tree, a screen reader's pointer and a finger. The page's focus is on the element
 // of the program's focused control; what reaches an element (keys,
 // presses, touches, a screen reader's "activate", which the browser makes
 // a press at the element's middle) goes on to the canvas, to the program,
@@ -51,12 +51,14 @@ Module["contolestoMirror"] = (function () {
   // the option qtContainerElements (the page passes it, index.html), and
   // listens on that canvas for keys, pointers, touches, the wheel and the
   // clipboard; it sets the canvas's cursor, and focuses the canvas as it
-  // starts. If a later Qt moves any of this (its loader's options became
-  // `qt.containerElements` in Qt 6.5, and its windows moved into a shadow
-  // root of the container), the mirror finds no canvas and makes no layer:
-  // the page then shows the window but gives a screen reader nothing, and
-  // the browser tests fail at their first look at the page's tree. Only
-  // this section knows these facts.
+  // starts. If another Qt changes any of this (a loader that takes its
+  // options under other names, a canvas out of the page's reach in a
+  // shadow root), the mirror finds no canvas and makes no layer: the page
+  // then shows the window but gives a screen reader nothing, and the
+  // browser tests fail at the first thing the page is to say for a screen
+  // reader. If Qt listens elsewhere, the elements take the keys and
+  // presses and the program never gets them. Only this section knows
+  // these facts.
   const qt = {
     canvas: null,
     container: null,
@@ -91,7 +93,13 @@ Module["contolestoMirror"] = (function () {
   const known = new Map(); // id -> { el, node, origin, description, said }
   let layer = null; // over the canvas; the application, named as the main window
   let region = null; // the live region, beside the layer
-  const FOCUSABLE = ["edit", "memo", "radio", "button"];
+  // What each kind of node is in the page, as the program sends it at the
+  // start (MirrorTree.h, MirrorKinds); a kind it does not name, a plain
+  // element.
+  let kinds = {};
+  const PLAIN = { element: "div", type: "", role: "", focusable: false, nameIsText: false, groupsRadios: false,
+                  box: false, frame: false };
+  const kindOf = (node) => kinds[node.kind] || PLAIN;
 
   function describe(entry, text, said) {
     entry.description = text;
@@ -102,17 +110,11 @@ Module["contolestoMirror"] = (function () {
 
   // The element of a node, made of the kind the program's control is.
   function make(node) {
-    let el;
-    switch (node.kind) {
-      case "edit": el = document.createElement("input"); el.type = "text"; break;
-      case "memo": el = document.createElement("textarea"); break;
-      case "radio": el = document.createElement("input"); el.type = "radio"; break;
-      case "button": el = document.createElement("button"); el.type = "button"; break;
-      case "group": el = document.createElement("div"); el.setAttribute("role", "radiogroup"); break;
-      case "dialog": el = document.createElement("div"); el.setAttribute("role", "dialog"); break;
-      default: el = document.createElement("div"); break;
-    }
-    if (FOCUSABLE.indexOf(node.kind) >= 0) el.tabIndex = -1; // the program's Tab order, not the browser's
+    const kind = kindOf(node);
+    const el = document.createElement(kind.element || PLAIN.element);
+    if (kind.type) el.type = kind.type;
+    if (kind.role) el.setAttribute("role", kind.role);
+    if (kind.focusable) el.tabIndex = -1; // the program's Tab order, not the browser's
     el.id = "contolesto-" + node.id;
     el.dataset.mirror = String(node.id);
     el.style.cssText = "position:absolute;margin:0;padding:0;border:0;box-sizing:border-box;overflow:hidden;resize:none";
@@ -129,7 +131,7 @@ Module["contolestoMirror"] = (function () {
     el.style.top = r[1] - entry.origin[1] + "px";
     el.style.width = r[2] + "px";
     el.style.height = r[3] + "px";
-    if (node.kind === "text") {
+    if (kindOf(node).nameIsText) {
       if (el.textContent !== node.name) el.textContent = node.name;
     } else if (node.name) {
       if (el.getAttribute("aria-label") !== node.name) el.setAttribute("aria-label", node.name);
@@ -141,19 +143,20 @@ Module["contolestoMirror"] = (function () {
     if ("readOnly" in node) el.readOnly = node.readOnly;
     if (node.disabled) el.setAttribute("aria-disabled", "true");
     else el.removeAttribute("aria-disabled");
-    if (node.kind === "dialog") el.setAttribute("aria-modal", String(Boolean(node.modal)));
+    if (kindOf(node).box) el.setAttribute("aria-modal", String(Boolean(node.modal)));
   }
 
   // Places node's element at the nth place in parent, with its children;
   // met tells what was seen ({ ids, focused }).
   function place(node, parent, origin, nth, met, group) {
+    const kind = kindOf(node);
     met.ids.add(node.id);
     let entry = known.get(node.id);
     if (!entry || entry.node.kind !== node.kind) {
       if (entry) entry.el.remove();
       entry = { el: make(node), node, origin, description: null, said: false };
       known.set(node.id, entry);
-      if (node.kind === "dialog") tellWatcher("box", node.name);
+      if (kind.box) tellWatcher("box", node.name);
     }
     entry.node = node;
     entry.origin = origin;
@@ -164,12 +167,12 @@ Module["contolestoMirror"] = (function () {
     show(entry);
     if (node.focused) met.focused = node.id;
     const children = node.children || [];
-    children.forEach((child, i) => place(child, entry.el, node.rect, i, met, node.kind === "group" ? node.id : null));
-    if (node.kind !== "text")
+    children.forEach((child, i) => place(child, entry.el, node.rect, i, met, kind.groupsRadios ? node.id : null));
+    if (!kind.nameIsText)
       while (entry.el.children.length > children.length) entry.el.lastElementChild.remove();
     // A box says its text as it opens: the texts in it describe it.
-    if (node.kind === "dialog") {
-      const texts = children.filter((c) => c.kind === "text").map((c) => "contolesto-" + c.id);
+    if (kind.box) {
+      const texts = children.filter((c) => kindOf(c).nameIsText).map((c) => "contolesto-" + c.id);
       entry.el.setAttribute("aria-describedby", texts.join(" "));
     }
   }
@@ -421,7 +424,7 @@ Module["contolestoMirror"] = (function () {
     const met = { ids: new Set(), focused: null };
     let nth = 0;
     for (const win of tree.windows) {
-      if (win.kind === "window") {
+      if (kindOf(win).frame) {
         if (nth === 0) layer.setAttribute("aria-label", win.name);
         for (const control of win.children) place(control, layer, [0, 0], nth++, met, null);
       } else {
@@ -439,5 +442,12 @@ Module["contolestoMirror"] = (function () {
     treeCame(tree, met.focused);
   }
 
-  return { start: ensureLayer, update };
+  // What the program calls (WebMirror.cpp): start with the kinds, then
+  // update with each tree (MirrorTree.h).
+  function start(kindsJson) {
+    kinds = JSON.parse(kindsJson);
+    return ensureLayer();
+  }
+
+  return { start, update };
 })();

@@ -229,7 +229,8 @@ export async function screenshot(page, file = undefined, clip = undefined, scale
 }
 
 // The window's size (W, H) and a control's place in it, [left, top,
-// width, height], as designed (shell/Layout.h, printed by the build).
+// width, height], as designed (shell/Layout.h, printed by the build); and
+// the layout's controls and the window's mirror's kinds as printed.
 export function readLayout(file) {
   const layout = JSON.parse(fs.readFileSync(file, "utf8"));
   const control = (name) => {
@@ -237,7 +238,7 @@ export function readLayout(file) {
     if (!c) throw new Error(`no control ${name} in ${file}`);
     return [c.left, c.top, c.width, c.height];
   };
-  return { W: layout.window.width, H: layout.window.height, control };
+  return { W: layout.window.width, H: layout.window.height, control, controls: layout.controls, kinds: layout.kinds };
 }
 
 // What the window's mirror said for a screen reader and the boxes it

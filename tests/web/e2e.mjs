@@ -27,7 +27,7 @@ fs.mkdirSync(shots, { recursive: true });
 
 // As designed (shell/Layout.h, printed by the build): the window's outer
 // size and, in its client area, the places the test presses or reads.
-const { W, H, control } = readLayout(layoutFile);
+const { W, H, control, controls, kinds } = readLayout(layoutFile);
 const place = {
   primo: control("EdprimoOperando"), choice: (n) => control(`RadioButton${n}`),
   verdict: control("MeRisultato"), continua: control("BtRestart"), punteggio: control("Button2"),
@@ -151,6 +151,26 @@ try {
   // What a screen reader gets: the problem is announced at start.
   const problem = parseProblem(await said("the problem announced at start"));
   check(problem !== null, `the problem is announced: ${problem}`);
+  // Each control is, in the page, an element of its kind lying at its
+  // place (from its top left corner: a label takes its text's size, a
+  // choice its mark's and caption's): the window's mirror's kinds, as
+  // layout.json prints them. The help, hidden, is left out: the verdict's
+  // panel lies at its place.
+  const unlike = await js(`(() => {
+    const controls = ${JSON.stringify(controls)}, kinds = ${JSON.stringify(kinds)}, unlike = [];
+    const all = [...document.querySelectorAll("#contolesto-finestra *")];
+    for (const [name, c] of Object.entries(controls)) {
+      if (name === "MemoHelp") continue;
+      const k = kinds[c.kind];
+      const there = all.filter((el) => { const r = el.getBoundingClientRect();
+        return r.left === ${origin[0]} + c.left && r.top === ${origin[1]} + c.top; });
+      if (!k || there.length !== 1 || there[0].localName !== k.element || (k.type && there[0].type !== k.type)
+          || (there[0].getAttribute("role") || "") !== k.role)
+        unlike.push(name + " (" + c.kind + "): " + (there.map((el) => el.outerHTML.slice(0, 60)).join(", ") || "nothing"));
+    }
+    return unlike;
+  })()`);
+  check(unlike.length === 0, `each control of the layout is the element of its kind${unlike.length ? ": not " + unlike.join("; ") : ""}`);
 
   // F2: the problem and the four choices. The keys reach the program from
   // the start, with no press first.
