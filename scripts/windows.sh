@@ -112,6 +112,9 @@ package() { # folder
     cmake --build "$1" --target contolesto_msi
     ls -l "$1"/Contolesto-*-win64.*
 }
+# A certificate given with settings that signing would refuse stops the
+# build now, not after it.
+bash packaging/windows/sign.sh --check || die "the signing settings are refused (above)"
 say "cross-building in $build/"
 configure "$build"
 
@@ -159,9 +162,9 @@ first=$(cd "$licences" && find . -mindepth 1 -maxdepth 1 -printf "%f\n" | sort |
 mv "$licences/$first" "$licences/renamed-$first"
 configure "$next" -DCONTOLESTO_TESTS=OFF -DCONTOLESTO_VERSION="$next_version" -DCONTOLESTO_QT_LICENSES="$licences"
 bash tests/windows/signing.sh make-certificate "$work"
+# No network in a test, so no time stamp: asked for by name.
 (export CONTOLESTO_SIGN_PKCS12=$work/cert.p12 CONTOLESTO_SIGN_PASSWORD_FILE=$work/password \
-        CONTOLESTO_SIGN_CAFILE=$work/cert.pem
- unset CONTOLESTO_SIGN_TIMESTAMP # no network in a test
+        CONTOLESTO_SIGN_CAFILE=$work/cert.pem CONTOLESTO_SIGN_TIMESTAMP=none
  package "$next")
 
 say "the signatures"

@@ -14,7 +14,9 @@
 #   - the NSIS installer: /S /AllUsers, the same checks with the all-users
 #     Start menu; the higher version with /S alone (an administrator gets
 #     the all-users way) over it; the MSI refused over that; the
-#     uninstaller named by the entry; /D= for all users; then /S
+#     uninstaller named by the entry; /D= for all users inside Program
+#     Files, and every folder outside it refused, an earlier installation
+#     in such a folder included; then /S
 #     /CurrentUser and its upgrade, the way of a teacher's own PC; the
 #     prefix checked the same way after each uninstall.
 # OLD and NEW are build folders of two versions, NEW's higher; each holds
@@ -68,14 +70,15 @@ snapshot() {
     grep -a '^\[' "$WINEPREFIX/system.reg" | sed 's/\] [0-9]*$/]/; s/^/HKLM/' | sort
 }
 # Whatever is new since the snapshot in FILE, but what Wine writes for any
-# program it runs (its own keys; an uninstaller's copy of itself in TEMP,
-# which Windows removes at the next start), and the empty top keys of
+# program it runs (its own keys; its consoles' settings, HKCU\Console, which
+# Windows always has; an uninstaller's copy of itself in TEMP, which
+# Windows removes at the next start), and the empty top keys of
 # Windows Installer's own registration, which Windows always has (a
 # product's keys below them are not let through).
 left_since() { # file
     snapshot >"$tmp/after"
     comm -13 "$1" "$tmp/after" | grep -v -i -E -e '^./users/[^/]*/AppData/Local/Temp/' -e '^./users/[^/]*/Temp/' \
-        -e '^HKCU\[Software\\\\Wine' -e '^HKLM\[Software\\\\Wine' \
+        -e '^HKCU\[Software\\\\Wine' -e '^HKLM\[Software\\\\Wine' -e '^HKCU\[Console\]$' \
         -e '^HKLM\[Software\\\\(Classes|Microsoft\\\\Windows\\\\CurrentVersion)\\\\Installer(\\\\UserData\\\\S-1-5-18)?(\\\\[A-Za-z]+)?\]$' || true
 }
 
@@ -292,19 +295,54 @@ left=$(left_since "$tmp/before")
 [[ -z $left ]] || fail "left behind by the all-users uninstall in the prefix: $left"
 pass "its QuietUninstallString left nothing of Contolesto: no file, shortcut or key"
 
-# Another folder, for all users.
-wine_run wine "$tmp/setup-new.exe" /S /AllUsers '/D=C:\Laboratorio\Contolesto' || fail "/S /AllUsers /D= ended with $?"
-appdir=$drive/Laboratorio/Contolesto
-[[ -d $appdir ]] || fail "/D=C:\\Laboratorio\\Contolesto installed nothing there"
-[[ ! -e $program_files/Contolesto ]] || fail "/D= installed into Program Files as well"
+# Another folder inside Program Files, for all users.
+# NSIS takes /D= unquoted, spaces and all, as the last words of its command
+# line: a folder goes to Wine word by word, or it would quote it.
+wine_run wine "$tmp/setup-new.exe" /S /AllUsers '/D=C:\Program' 'Files\Scuola\Contolesto' || fail "/S /AllUsers /D= ended with $?"
+appdir=$program_files/Scuola/Contolesto
+[[ -d $appdir ]] || fail "/D=C:\\Program Files\\Scuola\\Contolesto installed nothing there"
+[[ ! -e $program_files/Contolesto ]] || fail "/D= installed into Program Files\\Contolesto as well"
 same_files "$appdir" "$new_nsis_tree" "NSIS $new_version /S /AllUsers /D=" ./Uninstall.exe
 one_shortcut "$common_menu/Contolesto.lnk" "$appdir/Contolesto.exe" "NSIS $new_version /S /AllUsers /D="
 one_entry "$new_version" "NSIS $new_version /S /AllUsers /D="
-[[ $(value InstallLocation) == 'C:\Laboratorio\Contolesto' ]] || fail "the entry's InstallLocation is '$(value InstallLocation)'"
-wine_run wine 'C:\Laboratorio\Contolesto\Uninstall.exe' /S || fail "the uninstaller ended with $?"
+[[ $(value InstallLocation) == 'C:\Program Files\Scuola\Contolesto' ]] || fail "the entry's InstallLocation is '$(value InstallLocation)'"
+wine_run wine 'C:\Program Files\Scuola\Contolesto\Uninstall.exe' /S || fail "the uninstaller ended with $?"
 left=$(left_since "$tmp/before")
-[[ -z $left ]] || fail "left behind by the uninstall from C:\\Laboratorio in the prefix: $left"
+[[ -z $left ]] || fail "left behind by the uninstall from C:\\Program Files\\Scuola in the prefix: $left"
 pass "and its uninstaller left nothing of Contolesto"
+
+# For all users, any folder but one inside Program Files, which only
+# administrators may change, is refused (ERROR_BAD_PATHNAME), by name or by
+# the way its name resolves; nothing is installed.
+for folder in 'C:\Contolesto' 'C:\Program Files\..\Contolesto' 'C:\Program Files\Scuola\..\..\Contolesto' \
+              'C:\Program Files' "C:\\Program Files\\" 'C:\Program FilesX\Contolesto' 'C:\Program Files (x86)\Contolesto' \
+              'C:\users\Public\Contolesto'; do
+    read -ra words <<<"/D=$folder"
+    status=0
+    wine_run wine "$tmp/setup-new.exe" /S /AllUsers "${words[@]}" || status=$?
+    ((status == 161)) || fail "/S /AllUsers /D=$folder ended with $status, not 161 (refused)"
+    left=$(left_since "$tmp/before")
+    [[ -z $left ]] || fail "/S /AllUsers /D=$folder was refused but left in the prefix: $left"
+    [[ -z $(entries HKLM) ]] || fail "/S /AllUsers /D=$folder was refused but made an entry"
+done
+pass "for all users, /D= outside Program Files refused with 161, nothing installed: C:\\Contolesto, ..\\ out of Program Files, Program Files itself, its look-alikes, a user's folder"
+
+# An earlier installation for all users in such a folder is not upgraded:
+# its uninstaller, which anyone may have replaced, is not run.
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Contolesto'
+wine_call wine reg add "$key" /v InstallLocation /d 'C:\Contolesto' /f >/dev/null 2>&1 || fail "cannot write $key"
+wine_idle
+status=0
+wine_run wine "$tmp/setup-new.exe" /S /AllUsers || status=$?
+((status == 161)) || fail "/S /AllUsers over an installation in C:\\Contolesto ended with $status, not 161 (refused)"
+[[ -z $(cd "$drive" && find . -path ./windows -prune -o -iname 'Contolesto.lnk' -print) ]] \
+    || fail "refused over C:\\Contolesto, yet a shortcut was made"
+[[ ! -e $program_files/Contolesto ]] || fail "refused over C:\\Contolesto, yet installed into Program Files"
+wine_call wine reg delete "$key" /f >/dev/null 2>&1 || fail "cannot remove $key"
+wine_idle
+left=$(left_since "$tmp/before")
+[[ -z $left ]] || fail "left behind by the refused upgrade over C:\\Contolesto in the prefix: $left"
+pass "for all users, an earlier installation in C:\\Contolesto is not upgraded (161): nothing installed"
 
 # A teacher's own PC, the per-user way, upgraded the same way.
 wine_run wine "$tmp/setup-old.exe" /S /CurrentUser || fail "$old_version /S /CurrentUser ended with $?"

@@ -15,6 +15,10 @@
 #       with one byte changed and the MSI with one property changed after
 #       signing. (The uninstaller, which only the installer holds, is
 #       checked as installed, by lab.sh.)
+#       And sign.sh, given the certificate, signs nothing without a time
+#       stamp unless told (CONTOLESTO_SIGN_TIMESTAMP unset, or no server's
+#       address: refused, the file untouched); told with none, it signs,
+#       says so on standard error, and the signature carries no time stamp.
 set -euo pipefail
 # shellcheck source=tests/steps.sh
 . "$(dirname "$0")/../steps.sh"
@@ -82,6 +86,31 @@ check)
         fail "the MSI changed after signing still verifies: $(tail -n 5 "$tmp/out")"
     fi
     pass "the MSI with a property changed after signing is refused: $(grep -m1 -o 'MISMATCH\|Failed' "$tmp/out" || tail -n 1 "$tmp/out")"
+
+    osslsigncode remove-signature -in "$tmp/Contolesto.exe" -out "$tmp/unsigned.exe" >/dev/null \
+        || fail "osslsigncode could not remove the program's signature"
+    sign() { # timestamp (- for unset) file
+        local stamp=$1 file=$2
+        cp "$tmp/unsigned.exe" "$file"
+        (export CONTOLESTO_SIGN_PKCS12=$dir/cert.p12 CONTOLESTO_SIGN_PASSWORD_FILE=$dir/password \
+                CONTOLESTO_SIGN_CAFILE=$dir/cert.pem CONTOLESTO_SIGN_TIMESTAMP=$stamp
+         [[ $stamp != - ]] || unset CONTOLESTO_SIGN_TIMESTAMP
+         bash "$(dirname "$0")/../../packaging/windows/sign.sh" "$file") >"$tmp/out" 2>&1
+    }
+    for stamp in - "" timestamp.example.org; do
+        if sign "$stamp" "$tmp/refused.exe"; then
+            fail "sign.sh signed with CONTOLESTO_SIGN_TIMESTAMP '${stamp/#-/(unset)}': $(cat "$tmp/out")"
+        fi
+        grep -q 'CONTOLESTO_SIGN_TIMESTAMP' "$tmp/out" || fail "sign.sh's refusal does not name CONTOLESTO_SIGN_TIMESTAMP: $(cat "$tmp/out")"
+        cmp -s "$tmp/unsigned.exe" "$tmp/refused.exe" || fail "sign.sh refused, yet changed the file"
+        pass "CONTOLESTO_SIGN_TIMESTAMP '${stamp/#-/(unset)}': refused, the file untouched: $(head -n 1 "$tmp/out")"
+    done
+    sign none "$tmp/asked.exe" || fail "sign.sh with CONTOLESTO_SIGN_TIMESTAMP=none failed: $(cat "$tmp/out")"
+    grep -q 'WITHOUT A TIME STAMP' "$tmp/out" || fail "sign.sh signed without a time stamp and did not say so: $(cat "$tmp/out")"
+    osslsigncode verify -CAfile "$dir/cert.pem" -in "$tmp/asked.exe" >"$tmp/verify" 2>&1 \
+        || fail "signed with CONTOLESTO_SIGN_TIMESTAMP=none, it does not verify: $(tail -n 8 "$tmp/verify")"
+    grep -q '^Timestamp is not available' "$tmp/verify" || fail "signed with none, yet time-stamped: $(cat "$tmp/verify")"
+    pass "CONTOLESTO_SIGN_TIMESTAMP=none: signed, verified, no time stamp, and said: $(grep -m1 WARNING "$tmp/out")"
     ;;
 *)
     echo "usage: $0 make-certificate DIR | check DIR BUILD" >&2
