@@ -6,6 +6,8 @@
 // (TargetLinux.cpp, TargetWindows.cpp).
 #include "kit/Target.h"
 
+#include "Desktop.h"
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QWidget>
@@ -28,7 +30,10 @@ void WindowShown(QWidget* /*window*/) {}
 
 void OpenModal(QDialog* box, std::function<void()> closed)
 {
-    box->exec();
+    {
+        const auto watch = WatchBoxClosing(box);
+        box->exec();
+    }
     closed();
 }
 

@@ -4,6 +4,8 @@
 // The rest is the desktop's (TargetNative.cpp).
 #include "kit/Target.h"
 
+#include "Desktop.h"
+
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -29,6 +31,11 @@ QRect OuterBounds(const QWidget* window)
         return window->frameGeometry();
     const qreal ratio = window->windowHandle()->devicePixelRatio();
     return QRectF(QPointF(r.left, r.top) / ratio, QSizeF(r.right - r.left, r.bottom - r.top) / ratio).toRect();
+}
+
+std::unique_ptr<QObject> WatchBoxClosing(QDialog* /*box*/)
+{
+    return nullptr;
 }
 
 } // namespace Target
