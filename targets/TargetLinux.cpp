@@ -4,10 +4,7 @@
 // on Wayland. The rest is the desktop's (TargetNative.cpp).
 #include "kit/Target.h"
 
-#include "Desktop.h"
-
 #include <QCoreApplication>
-#include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -28,23 +25,25 @@ bool OnWayland()
 // frame callbacks (the "done" that lets a window draw its next frame) on a
 // thread of its own and destroys each one there, while hiding a window
 // destroys the window's pending one on the main thread with no lock between
-// them: a "done" that comes as the box hides destroys the callback twice,
-// and libwayland aborts the program (wl_proxy_unref). So the box closes only
+// them: a "done" that comes as a window hides destroys the callback twice,
+// and libwayland aborts the program (wl_proxy_unref). So a window closes only
 // once it has no callback pending: it stops drawing, which is what asks for
 // callbacks, and an update request, which the plug-in delivers only once the
 // pending one has been received, says when that is. Input waits meanwhile.
 class FrameSettler : public QObject {
 public:
-    explicit FrameSettler(QWidget* box) : box_(box) {}
+    using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         // Seen by the application first: QDialog eats the close event of
-        // its own done(), the OK button's included.
-        if (event->type() == QEvent::Close && watched == box_ && box_->isVisible() && !settled_)
-            Settle();
-        else if (event->type() == QEvent::UpdateRequest && settled_ && watched == box_->windowHandle()) {
+        // its own done(), the error box's OK included.
+        if (event->type() == QEvent::Close && !settling_ && watched->isWidgetType()) {
+            auto* window = static_cast<QWidget*>(watched);
+            if (window->isWindow() && window->isVisible() && window->windowHandle())
+                Settle(window);
+        } else if (event->type() == QEvent::UpdateRequest && settling_ && watched == settling_->windowHandle()) {
             settled_->quit();
             return true;
         }
@@ -53,32 +52,37 @@ protected:
 
 private:
     // A compositor answers at its next frame, a sixtieth of a second; one
-    // that does not answer at all (the box off every screen) gets the time
-    // limit, and the box closes as before.
+    // that does not answer at all (the window off every screen) gets the
+    // time limit, and the window closes as before.
     static constexpr int TimeLimitMs = 500;
 
-    void Settle()
+    void Settle(QWidget* window)
     {
-        QWindow* window = box_->windowHandle();
-        if (!window)
-            return;
-        box_->setUpdatesEnabled(false);
+        window->setUpdatesEnabled(false);
         QEventLoop settled;
+        settling_ = window;
         settled_ = &settled;
         QTimer::singleShot(TimeLimitMs, &settled, &QEventLoop::quit);
-        window->requestUpdate();
+        window->windowHandle()->requestUpdate();
         settled.exec(QEventLoop::ExcludeUserInputEvents);
+        settling_ = nullptr;
         settled_ = nullptr;
-        // A close the box refuses leaves it drawing again; one it accepts
+        // A close the window refuses leaves it drawing again; one it accepts
         // has hidden it before this runs.
-        QTimer::singleShot(0, box_, [box = box_] { box->setUpdatesEnabled(true); });
+        QTimer::singleShot(0, window, [window] { window->setUpdatesEnabled(true); });
     }
 
-    QWidget* box_;
+    QWidget* settling_ = nullptr;
     QEventLoop* settled_ = nullptr;
 };
 
 } // namespace
+
+void Start()
+{
+    if (OnWayland())
+        qApp->installEventFilter(new FrameSettler(qApp));
+}
 
 // On X a window manager frames the window after it maps and tells its size
 // later, if at all. On Wayland Qt draws the title bar and borders itself;
@@ -92,15 +96,6 @@ bool ToolkitDrawsFrame()
 QRect OuterBounds(const QWidget* window)
 {
     return window->frameGeometry();
-}
-
-std::unique_ptr<QObject> WatchBoxClosing(QDialog* box)
-{
-    if (!OnWayland())
-        return nullptr;
-    auto settler = std::make_unique<FrameSettler>(box);
-    qApp->installEventFilter(settler.get());
-    return settler;
 }
 
 } // namespace Target

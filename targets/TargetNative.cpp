@@ -2,19 +2,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the desktop targets (Linux and Windows) share: a screen reader reads
 // the window's own controls and boxes, the window is placed as designed,
-// and the error box runs its own event loop. How the frame is known differs
-// (TargetLinux.cpp, TargetWindows.cpp).
+// and the error box runs its own event loop. How the frame is known, and
+// what the toolkit needs at the start, differ (TargetLinux.cpp,
+// TargetWindows.cpp).
 #include "kit/Target.h"
-
-#include "Desktop.h"
 
 #include <QCoreApplication>
 #include <QDialog>
 #include <QWidget>
 
 namespace Target {
-
-void Start() {}
 
 String ProgramFile()
 {
@@ -30,10 +27,7 @@ void WindowShown(QWidget* /*window*/) {}
 
 void OpenModal(QDialog* box, std::function<void()> closed)
 {
-    {
-        const auto watch = WatchBoxClosing(box);
-        box->exec();
-    }
+    box->exec();
     closed();
 }
 

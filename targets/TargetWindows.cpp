@@ -4,8 +4,6 @@
 // The rest is the desktop's (TargetNative.cpp).
 #include "kit/Target.h"
 
-#include "Desktop.h"
-
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -13,6 +11,8 @@
 #include <windows.h>
 
 namespace Target {
+
+void Start() {}
 
 bool ToolkitDrawsFrame()
 {
@@ -31,11 +31,6 @@ QRect OuterBounds(const QWidget* window)
         return window->frameGeometry();
     const qreal ratio = window->windowHandle()->devicePixelRatio();
     return QRectF(QPointF(r.left, r.top) / ratio, QSizeF(r.right - r.left, r.bottom - r.top) / ratio).toRect();
-}
-
-std::unique_ptr<QObject> WatchBoxClosing(QDialog* /*box*/)
-{
-    return nullptr;
 }
 
 } // namespace Target

@@ -299,6 +299,9 @@ session.answer_by_keyboard(press)
 
 # 7. ESCI ends the program at once.
 session.quit_by_esci(press)
+gone = unanswered_frames("Contolesto")
+if gone != [0]:
+    fail("the window's surface went with frame callbacks unanswered: %s" % gone)
 
 # 8. The compositor never saw the main window at another size: no fit that
 # waits for a window manager's frame resized it after it was shown.
