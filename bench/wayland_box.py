@@ -13,11 +13,14 @@ Optionally busy loops, started and stopped by this script, load the machine,
 and the program writes libwayland's protocol log (WAYLAND_DEBUG=1, as
 tests/e2e/wayland.py has it), which slows every message it handles.
 
-usage: wayland_box.py PROGRAM QT_PLUGIN_DIR BOXES [BUSY_LOOPS [protocol-log]]
-Prints one line per death and a summary: boxes closed, deaths.
+usage: wayland_box.py [--busy N] [--per-program N] [--protocol-log] PROGRAM QT_PLUGIN_DIR BOXES
+--per-program N starts the program again after N boxes (a program's first
+boxes may differ from its later ones). Prints one line per death and a
+summary: boxes closed, deaths.
 Run it under tests/e2e/contained.py, as the end-to-end tests are.
 """
 
+import argparse
 import glob
 import os
 import re
@@ -31,9 +34,16 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import session  # noqa: E402
 from session import alert, fail, focused, wait_for, xdo  # noqa: E402
 
-PROGRAM, QT_PLUGINS, BOXES = sys.argv[1], sys.argv[2], int(sys.argv[3])
-BUSY = int(sys.argv[4]) if len(sys.argv) > 4 else 0
-PROTOCOL_LOG = sys.argv[5:6] == ["protocol-log"]
+arguments = argparse.ArgumentParser()
+arguments.add_argument("--busy", type=int, default=0)
+arguments.add_argument("--per-program", type=int, default=0)
+arguments.add_argument("--protocol-log", action="store_true")
+arguments.add_argument("program")
+arguments.add_argument("qt_plugins")
+arguments.add_argument("boxes", type=int)
+options = arguments.parse_args()
+PROGRAM, QT_PLUGINS, BOXES, BUSY = options.program, options.qt_plugins, options.boxes, options.busy
+PROTOCOL_LOG = options.protocol_log
 session.need(("weston",), [] if glob.glob(os.path.join(QT_PLUGINS, "platforms", "libqwayland-*.so"))
              else ["Qt's Wayland platform plugin (qt6-wayland) in " + QT_PLUGINS])
 
@@ -131,12 +141,13 @@ def box_once():
     alive(lambda: not alert() and focused("Primo operando"), "the box to close and the focus to come back", 5)
 
 
-closed = deaths = 0
+closed = deaths = programs = 0
 began = time.time()
 while closed < BOXES:
     log = start()
+    programs += 1
     try:
-        while closed < BOXES:
+        for _ in range(min(BOXES - closed, options.per_program or BOXES)):
             box_once()
             closed += 1
     except Died as died:
@@ -145,8 +156,10 @@ while closed < BOXES:
             words = [line.strip() for line in f if line.strip() and not re.match(r"\[\s*\d+\.\d+\]", line)]
         print("death %d after %d boxes, waiting for %s, status %d: %s" % (
             deaths, closed, died, session.program.returncode, " | ".join(words[-3:])[:400]), flush=True)
-        session.children.remove(session.program)
-        continue
-    break
-print("boxes closed: %d, deaths: %d, busy loops: %d, protocol log: %s, %.0f s"
-      % (closed, deaths, BUSY, "on" if PROTOCOL_LOG else "off", time.time() - began), flush=True)
+    else:
+        session.program.kill()
+        session.program.wait()
+    session.children.remove(session.program)
+    os.remove(log)
+print("boxes closed: %d, deaths: %d, programs: %d, busy loops: %d, protocol log: %s, %.0f s"
+      % (closed, deaths, programs, BUSY, "on" if PROTOCOL_LOG else "off", time.time() - began), flush=True)
