@@ -51,10 +51,12 @@ protected:
     }
 
 private:
-    // A compositor answers at its next frame, a sixtieth of a second; one
-    // that does not answer at all (the window off every screen) gets the
-    // time limit, and the window closes as before.
-    static constexpr int TimeLimitMs = 500;
+    // A compositor answers at its next frame, a sixtieth of a second, some
+    // tens of milliseconds on a busy machine. One that does not answer at all
+    // (the window off every screen) gets the time limit, and the window
+    // closes as before. An answer later than the plug-in's own wait (100 ms)
+    // brings no update: the window closes at the limit, answered.
+    static constexpr int TimeLimitMs = 2000;
 
     void Settle(QWidget* window)
     {
