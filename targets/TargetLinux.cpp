@@ -44,7 +44,13 @@ protected:
             if (window->isWindow() && window->isVisible() && window->windowHandle())
                 Settle(window);
         } else if (event->type() == QEvent::UpdateRequest && settling_ && watched == settling_->windowHandle()) {
-            settled_->quit();
+            // The first may come from the answer to an older frame, already
+            // on its way when the last one was drawn; one asked for once
+            // nothing draws is sure.
+            if (++updates_ >= 2)
+                settled_->quit();
+            else
+                settling_->windowHandle()->requestUpdate();
             return true;
         }
         return QObject::eventFilter(watched, event);
@@ -64,6 +70,7 @@ private:
         QEventLoop settled;
         settling_ = window;
         settled_ = &settled;
+        updates_ = 0;
         QTimer::singleShot(TimeLimitMs, &settled, &QEventLoop::quit);
         window->windowHandle()->requestUpdate();
         settled.exec(QEventLoop::ExcludeUserInputEvents);
@@ -76,6 +83,7 @@ private:
 
     QWidget* settling_ = nullptr;
     QEventLoop* settled_ = nullptr;
+    int updates_ = 0;
 };
 
 } // namespace
