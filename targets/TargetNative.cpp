@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the desktop targets (Linux and Windows) share: a screen reader reads
 // the window's own controls and boxes, the window is placed as designed,
-// and the error box runs its own event loop. How the frame is known differs
-// (TargetLinux.cpp, TargetWindows.cpp).
+// and the error box runs its own event loop. How the frame is known, and
+// what the toolkit needs at the start, differ (TargetLinux.cpp,
+// TargetWindows.cpp).
 #include "kit/Target.h"
 
 #include <QCoreApplication>
@@ -11,8 +12,6 @@
 #include <QWidget>
 
 namespace Target {
-
-void Start() {}
 
 String ProgramFile()
 {

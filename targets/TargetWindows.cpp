@@ -12,6 +12,8 @@
 
 namespace Target {
 
+void Start() {}
+
 bool ToolkitDrawsFrame()
 {
     return false;

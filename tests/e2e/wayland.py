@@ -182,6 +182,36 @@ answers = session.Answers(press)
 select = answers.select
 
 
+def unanswered_frames(title):
+    """For each Wayland surface of the program's top-levels titled title that
+    has been destroyed: how many of the frame callbacks it asked for were
+    still unanswered (no "done" dispatched) when it went. Qt's Wayland plugin
+    takes the answers on a thread of its own, and one that comes as the
+    window goes can crash it: a window must go with none pending."""
+    surface_of, toplevel_of, titled, pending, found = {}, {}, set(), {}, []
+    with open(protocol_log, errors="replace") as f:
+        for line in f:
+            if m := re.search(r"-> xdg_wm_base@\d+\.get_xdg_surface\(new id xdg_surface@(\d+), "
+                              r"wl_surface@(\d+)\)", line):
+                surface_of[m[1]] = m[2]
+            elif m := re.search(r"-> xdg_surface@(\d+)\.get_toplevel\(new id xdg_toplevel@(\d+)\)", line):
+                toplevel_of[m[2]] = surface_of.get(m[1])
+            elif m := re.search(r'-> xdg_toplevel@(\d+)\.set_title\("([^"]*)"\)', line):
+                if m[2] == title and toplevel_of.get(m[1]):
+                    titled.add(toplevel_of[m[1]])
+            elif m := re.search(r"-> wl_surface@(\d+)\.frame\(new id wl_callback@(\d+)\)", line):
+                pending.setdefault(m[1], set()).add(m[2])
+            elif m := re.search(r"\] wl_callback@(\d+)\.done\(", line):
+                for callbacks in pending.values():
+                    callbacks.discard(m[1])
+            elif m := re.search(r"-> wl_surface@(\d+)\.destroy\(\)", line):
+                if m[1] in titled:
+                    found.append(len(pending.get(m[1], ())))
+                titled.discard(m[1])  # its number may be given again
+                pending.pop(m[1], None)
+    return found
+
+
 # 1. A new window is not always active: press it once, as a person would.
 press("background")
 wait_for(lambda: frame.getState().contains(pyatspi.STATE_ACTIVE), "the window to be active", timeout=5)
@@ -241,6 +271,9 @@ if shown() != shown_before or not alert():
 ok = ok_button.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
 click_at(box_client[0] + ok.x + ok.width // 2, box_client[1] + ok.y + ok.height // 2)
 wait_for(lambda: not alert(), "the error box to close", timeout=5)
+gone = wait_for(lambda: unanswered_frames("contolesto"), "the error box's surface to go", timeout=5)
+if gone != [0]:
+    fail("the error box's surface went with frame callbacks unanswered: %s" % gone)
 wait_for(lambda: focused("Primo operando"), "the focus back in the first operand box", timeout=3)
 if shown() != shown_before:
     fail("a press on %s got past the error box" % uncovered[0])
@@ -266,6 +299,9 @@ session.answer_by_keyboard(press)
 
 # 7. ESCI ends the program at once.
 session.quit_by_esci(press)
+gone = unanswered_frames("Contolesto")
+if gone != [0]:
+    fail("the window's surface went with frame callbacks unanswered: %s" % gone)
 
 # 8. The compositor never saw the main window at another size: no fit that
 # waits for a window manager's frame resized it after it was shown.
