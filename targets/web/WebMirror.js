@@ -296,6 +296,8 @@ Module["contolestoMirror"] = (function () {
       focus.moving = true;
       entry.el.focus({ preventScroll: true });
       focus.moving = false;
+      // What the others said goes from them once the screen reader has
+      // presented this focus.
       setTimeout(() => {
         for (const other of known.values())
           if (other.said && other.el !== document.activeElement) describe(other, other.node.description || "", false);
