@@ -15,8 +15,12 @@ build's (the browser test lays out newer sites over older ones with them);
   the server and the pupil, nor the browser's own, can mix two versions.
 - index.html is told those names, sizes and hashes; sw.js, the service
   worker, is told every file it keeps for offline use, with its size and
-  SHA-256, and the version's name made of them: it checks each file it
-  caches against them, so that a broken or partial download is never kept.
+  SHA-256, and the version's id made of them, of the version's name and of
+  the worker's own code (any change to what it serves, or how, is a new id,
+  so a new cache): it checks each file it caches against them, so that a
+  broken or partial download is never kept.
+- OUT is replaced whole, and only if it is a folder site.py made (or an
+  empty one, or none): anything else there is left as it is, and site.py fails.
 - The icons for installing the page as an app are drawn from the SVG.
 - Each large file gets its brotli (.br) and gzip (.gz) copies beside it, for
   a server that sends them as they are (docs/web.md).
@@ -25,11 +29,13 @@ build's (the browser test lays out newer sites over older ones with them);
 import argparse
 import hashlib
 import json
+import os
 import pathlib
 import re
 import shutil
 import subprocess
 import sys
+import tempfile
 
 TYPES = {
     ".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8", ".wasm": "application/wasm",
@@ -54,6 +60,16 @@ def fill(text, pattern, value, what):
     return text[:m.start(1)] + value + text[m.end(1):]
 
 
+def replaceable(folder):
+    """Whether folder is one site.py laid out (its last step writes
+    .complete), or an empty one (the build makes its output's folder)."""
+    if folder.is_symlink() or not folder.is_dir():
+        return False
+    mark = folder / ".complete"
+    return not any(folder.iterdir()) or (
+        mark.is_file() and re.fullmatch(r"[0-9a-f]{16}\n", mark.read_text(encoding="utf-8", errors="replace")) is not None)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("inputs")
@@ -67,12 +83,27 @@ def main():
     js_file, wasm_file = map(pathlib.Path, inputs["program"])
     if args.wasm:
         wasm_file = pathlib.Path(args.wasm)
-    tools = inputs["tools"]
 
     out = pathlib.Path(args.out)
-    work = out.with_name(out.name + ".new")
-    shutil.rmtree(work, ignore_errors=True)
-    work.mkdir(parents=True)
+    if (out.exists() or out.is_symlink()) and not replaceable(out):
+        sys.exit(f"site.py: {out} is there and was not laid out by site.py: not replacing it")
+    out.parent.mkdir(parents=True, exist_ok=True)
+    # Laid out beside it, in a folder of this run's own, then put in its place.
+    work = pathlib.Path(tempfile.mkdtemp(prefix=f".{out.name}.", dir=out.parent))
+    umask = os.umask(0)
+    os.umask(umask)
+    work.chmod(0o777 & ~umask)  # a web server reads it as any folder (mkdtemp's is its owner's alone)
+    try:
+        lay_out(args, inputs, version, js_file, wasm_file, work)
+        if out.exists():
+            shutil.rmtree(out)
+        work.rename(out)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def lay_out(args, inputs, version, js_file, wasm_file, work):
+    tools = inputs["tools"]
     files = {}  # name -> bytes
 
     def put(name, data):
@@ -101,11 +132,13 @@ def main():
     put("index.html", page.encode("utf-8"))
 
     # What the service worker keeps: everything the page needs to start
-    # with no network. The version's name is made of the files' hashes.
+    # with no network. The version's id is made of the files' hashes, its
+    # name and the worker's code.
     kept = [{"name": name, "size": len(data), "sha256": sha256(data), "type": TYPES[pathlib.Path(name).suffix]}
             for name, data in sorted(files.items())]
-    site = {"version": version, "id": sha256(json.dumps(kept, sort_keys=True).encode())[:16], "files": kept}
     worker = pathlib.Path(inputs["worker"]).read_text(encoding="utf-8")
+    made_of = {"version": version, "files": kept, "worker": sha256(worker.encode("utf-8"))}
+    site = {"version": version, "id": sha256(json.dumps(made_of, sort_keys=True).encode())[:16], "files": kept}
     worker = fill(worker, r"const SITE = /\* filled in by site\.py \*/ (\{\});",
                   json.dumps(site, separators=(",", ":")), "sw.js")
     put("sw.js", worker.encode("utf-8"))
@@ -126,8 +159,6 @@ def main():
                 copy.unlink()
 
     (work / ".complete").write_text(site["id"] + "\n")
-    shutil.rmtree(out, ignore_errors=True)
-    work.rename(out)
 
 
 if __name__ == "__main__":
