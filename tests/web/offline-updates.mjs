@@ -35,7 +35,7 @@ const release = (folder, options) => {
   const made = layOut(inputs, scratch, path.join(scratch, `release-${++releases}`), options);
   fs.renameSync(path.join(served, folder), path.join(scratch, `replaced-${releases}`));
   fs.renameSync(made.folder, path.join(served, folder));
-  return made;
+  return { ...made, folder: path.join(served, folder) };
 };
 
 let cutting = false; // every file but sw.js broken after 100 bytes

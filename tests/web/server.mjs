@@ -21,6 +21,7 @@ const hashed = /\.[0-9a-f]{16}\.[a-z]+$/;
 // A request's path as a name in the site, or a status: 400 for what no
 // browser sends (an escape that is not one, a NUL, "." or ".." in any
 // encoding, a path that is not absolute), 404 for what is outside prefix.
+// A folder's address names its index.html, as on a web server.
 function nameIn(rawUrl, prefix) {
   const query = rawUrl.indexOf("?");
   const raw = query < 0 ? rawUrl : rawUrl.slice(0, query);
@@ -33,7 +34,8 @@ function nameIn(rawUrl, prefix) {
   }
   if (decoded.includes("\0") || decoded.split(/[/\\]/).some((part) => part === "." || part === "..")) return 400;
   if (!decoded.startsWith(prefix)) return 404;
-  return decoded.slice(prefix.length) || "index.html";
+  const name = decoded.slice(prefix.length);
+  return name === "" || name.endsWith("/") ? name + "index.html" : name; // a folder's address: its page
 }
 
 // Serves folder under prefix (a sub-folder, as on a school's site) on port
