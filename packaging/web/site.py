@@ -13,7 +13,11 @@ build's (the browser test lays out newer sites over older ones with them);
 - The program's files are named by their content's hash
   (Contolesto.<hash>.js, Contolesto.<hash>.wasm), so that no cache between
   the server and the pupil, nor the browser's own, can mix two versions.
-- index.html is told those names, sizes and hashes; sw.js, the service
+- index.html is told those names, sizes and hashes, and its
+  Content-Security-Policy the hashes of its inline script and style (the
+  only code of its own it runs beside the program's files): a page with an
+  inline handler or style attribute, which a policy could allow only by
+  'unsafe-inline' or 'unsafe-hashes', fails here; sw.js, the service
   worker, is told every file it keeps for offline use, with its size and
   SHA-256, and the version's id made of them, of the version's name and of
   the worker's own code (any change to what it serves, or how, is a new id,
@@ -27,6 +31,7 @@ build's (the browser test lays out newer sites over older ones with them);
 """
 
 import argparse
+import base64
 import hashlib
 import json
 import os
@@ -58,6 +63,30 @@ def fill(text, pattern, value, what):
         sys.exit(f"site.py: {what}: {len(matches)} places for the build's data, not one")
     m = matches[0]
     return text[:m.start(1)] + value + text[m.end(1):]
+
+
+def inline_hashes(page):
+    """The policy's sources for the page's inline scripts and styles:
+    ('sha256-...' of each script, of each style), by the bytes the browser
+    hashes (each element's text as written). Data blocks (a script of a
+    type that is not JavaScript) are not run, and need none."""
+    markup = re.sub(r"<!--.*?-->", "", page, flags=re.S)
+    for attribute in re.finditer(r"<[a-zA-Z][^>]*?\s(on[a-z]+|style)\s*=", markup):
+        sys.exit(f"site.py: index.html: a {attribute.group(1)} attribute, which no policy allows without "
+                 "'unsafe-inline' or 'unsafe-hashes': set it from the page's script")
+
+    def source(text):
+        return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode("utf-8")).digest()).decode() + "'"
+
+    scripts = []
+    for m in re.finditer(r"<script(\s[^>]*)?>(.*?)</script>", markup, flags=re.S):
+        attributes = m.group(1) or ""
+        kind = re.search(r"""\stype\s*=\s*["']?([^"'\s>]+)""", attributes)
+        if re.search(r"\ssrc\s*=", attributes) or (kind and kind.group(1).lower() not in ("text/javascript", "module")):
+            continue
+        scripts.append(source(m.group(2)))
+    styles = [source(m.group(1)) for m in re.finditer(r"<style(?:\s[^>]*)?>(.*?)</style>", markup, flags=re.S)]
+    return " ".join(scripts), " ".join(styles)
 
 
 def replaceable(folder):
@@ -129,6 +158,9 @@ def lay_out(args, inputs, version, js_file, wasm_file, work):
     page = pathlib.Path(inputs["page"]).read_text(encoding="utf-8")
     page = fill(page, r'<script type="application/json" id="contolesto-programma">(.*?)</script>',
                 json.dumps(program, separators=(",", ":")), "index.html")
+    scripts, styles = inline_hashes(page)
+    page = fill(page, r"script-src 'self' 'wasm-unsafe-eval' ('sha256-of-inline-scripts')", scripts, "index.html's policy")
+    page = fill(page, r"style-src 'self' ('sha256-of-inline-styles')", styles, "index.html's policy")
     put("index.html", page.encode("utf-8"))
 
     # What the service worker keeps: everything the page needs to start

@@ -8,7 +8,8 @@
 //   draws the board and judges a choice;
 // - a visit with a query string (a class's bookmark) with no server;
 // - each copy updated in turn: the other still works with no server, from
-//   its own cache, which the update did not touch.
+//   its own cache, which the update did not touch; the updated one too,
+//   with a query.
 //
 // usage: sh tests/web/contained-node.sh tests/web/offline-updates.mjs INPUTS SCREENSHOTS
 // INPUTS: the build's site-inputs.json (build-web/site-inputs.json).
@@ -111,9 +112,9 @@ try {
     said = await offline(at[other], `the visit of /${other}/ with no server`);
     check(said.startsWith(`version ${otherSite.version} from the cache`) && /ESATTO!/.test(said),
           `after /${copy}/'s update to ${version}, /${other}/ with no server: ${said}`);
-    said = await offline(at[copy], `the visit of /${copy}/ with no server`);
+    said = await offline(at[copy] + "?classe=3A", `the visit of /${copy}/?classe=3A with no server`);
     check(said.startsWith(`version ${version} from the cache`) && /ESATTO!/.test(said),
-          `and /${copy}/ with no server: ${said}`);
+          `and /${copy}/?classe=3A with no server: ${said}`);
     await server.start();
   }
 } catch (error) {

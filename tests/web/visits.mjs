@@ -6,7 +6,7 @@
 
 import fs from "node:fs";
 import path from "node:path";
-import { evaluate, press, run, waitFor } from "./browser.mjs";
+import { evaluate, press, run, timeScale, waitFor, within } from "./browser.mjs";
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 
@@ -68,10 +68,25 @@ export async function visit(page, url, what) {
   });
 }
 
-// The page's caches: each name with the addresses it holds.
-export const caches = (page) => evaluate(page, "(async () => { const out = {}; " +
-  "for (const name of await caches.keys()) out[name] = (await (await caches.open(name)).keys()).map((r) => r.url).sort(); " +
-  "return out; })()");
+// The page's caches: each name with the addresses it holds. Read over the
+// DevTools protocol, which only reads: the page's caches.open() would make
+// again, empty, a cache a worker drops between caches.keys() and it, and
+// that cache would then stay.
+const sessions = new WeakMap();
+export async function caches(page) {
+  if (!sessions.has(page)) sessions.set(page, await within(60000 * timeScale, "a DevTools session", page.createCDPSession()));
+  const cdp = sessions.get(page);
+  const securityOrigin = new URL(page.url()).origin;
+  const { caches: found } = await cdp.send("CacheStorage.requestCacheNames", { securityOrigin });
+  const out = {};
+  for (const { cacheId, cacheName } of found) {
+    try {
+      const { cacheDataEntries } = await cdp.send("CacheStorage.requestEntries", { cacheId, skipCount: 0, pageSize: 1000 });
+      out[cacheName] = cacheDataEntries.map((entry) => entry.requestURL).sort();
+    } catch { /* dropped meanwhile */ }
+  }
+  return out;
+}
 
 // The names of the caches that hold every file of site under scope.
 export const holding = (kept, site, scope) => Object.keys(kept).filter(
@@ -85,11 +100,15 @@ export const ofScope = (kept, scope) => Object.keys(kept).filter((name) => name.
 // of site's version, and the only one of its scope. Returns what it found.
 export async function installed(page, site, scope, what) {
   let kept;
+  // The caches read after the worker is seen activated: read before, they
+  // could be those of the moment between its cache written whole and its
+  // activation, which drops the older ones.
   await waitFor(what, 120, async () => {
+    if (!(await evaluate(page, `navigator.serviceWorker.getRegistration(${JSON.stringify(scope)}).then((r) => ` +
+                               "Boolean(r && r.active && r.active.state === 'activated' && !r.installing && !r.waiting))")))
+      return false;
     kept = await caches(page);
-    return holding(kept, site, scope).length > 0
-      && (await evaluate(page, `navigator.serviceWorker.getRegistration(${JSON.stringify(scope)}).then((r) => ` +
-                               "Boolean(r && r.active && r.active.state === 'activated' && !r.installing && !r.waiting))"));
+    return holding(kept, site, scope).length > 0;
   }, 200);
   const own = `contolesto ${scope} ${site.id}`;
   const scoped = ofScope(kept, scope);
