@@ -9,6 +9,7 @@
 import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
+import zlib from "node:zlib";
 
 const types = {
   ".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8",
@@ -17,13 +18,19 @@ const types = {
 };
 // Contolesto.<16 hex digits>.js: its content never changes under that name.
 const hashed = /\.[0-9a-f]{16}\.[a-z]+$/;
+// Where the injected script is served (the server's own, on no site).
+const hook = "/.contolesto-test/hook.js";
 
 // Serves folder under prefix (a sub-folder, as on a school's site) on port
 // of 127.0.0.1 (0: a free one). Every request is recorded with what was
 // sent: { url, encoding, bytes, cut }. Options: compressed (false: the files
 // as they are, as a server that knows nothing of the copies; else the list
 // of encodings to offer, ["br", "gzip"] if not given), cut(pathname)
-// (a number: the connection is broken after that many bytes of the body).
+// (a number: the connection is broken after that many bytes of the body),
+// inject() (a script, or null: put ahead of the page's own scripts in each
+// page a browser navigates to, from a path of the server's own;
+// tests/web/webdriver.mjs), rate (bytes a second the bodies are sent at,
+// changeable as server.rate; none if not given).
 // server.folder may be changed to serve another folder from then on;
 // stop() and start() take the server off the network and back, on its port.
 export async function serve(folder, prefix = "/", port = 0, options = {}) {
@@ -33,6 +40,12 @@ export async function serve(folder, prefix = "/", port = 0, options = {}) {
     const record = { url: req.url, encoding: "identity", bytes: 0, cut: false };
     requests.push(record);
     const url = new URL(req.url, "http://x");
+    const script = options.inject && options.inject();
+    if (script && url.pathname === hook) {
+      res.writeHead(200, { "Content-Type": types[".js"], "Cache-Control": "no-store" });
+      res.end(script);
+      return;
+    }
     let file = null;
     if (url.pathname.startsWith(prefix)) {
       const rest = decodeURIComponent(url.pathname.slice(prefix.length)) || "index.html";
@@ -63,7 +76,14 @@ export async function serve(folder, prefix = "/", port = 0, options = {}) {
         }
       }
     }
-    const body = fs.readFileSync(sent);
+    let body = fs.readFileSync(sent);
+    // Only what the browser navigates to (it asks for HTML first), not what
+    // a service worker fetches to keep.
+    if (script && file.endsWith(".html") && String(req.headers.accept || "").startsWith("text/html")) {
+      const page = fs.readFileSync(file, "utf8").replace(/<head(\s[^>]*)?>/i, (head) => `${head}<script src="${hook}"></script>`);
+      body = { br: zlib.brotliCompressSync, gzip: zlib.gzipSync }[record.encoding]?.(page) ?? Buffer.from(page);
+      headers["Cache-Control"] = "no-store";
+    }
     headers["Content-Length"] = body.length;
     res.writeHead(200, headers);
     const cut = options.cut ? options.cut(url.pathname.slice(prefix.length)) : undefined;
@@ -74,7 +94,24 @@ export async function serve(folder, prefix = "/", port = 0, options = {}) {
       return;
     }
     record.bytes = body.length;
-    res.end(body);
+    if (!handle.rate) {
+      res.end(body);
+      return;
+    }
+    // At the rate, in pieces of a tenth of a second's bytes.
+    const piece = Math.max(1024, Math.round(handle.rate / 10));
+    let offset = 0;
+    const next = () => {
+      if (res.destroyed) return;
+      if (offset >= body.length) {
+        res.end();
+        return;
+      }
+      res.write(body.subarray(offset, offset + piece));
+      offset += piece;
+      setTimeout(next, (1000 * piece) / handle.rate);
+    };
+    next();
   });
   server.on("connection", (socket) => {
     sockets.add(socket);
@@ -92,7 +129,7 @@ export async function serve(folder, prefix = "/", port = 0, options = {}) {
     for (const socket of sockets) socket.destroy();
   });
   const handle = {
-    folder, origin, url: origin + prefix, requests,
+    folder, origin, url: origin + prefix, requests, rate: options.rate || 0,
     stop, start: () => listen(bound), close: stop,
   };
   return handle;
