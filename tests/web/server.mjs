@@ -9,6 +9,7 @@
 import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
+import zlib from "node:zlib";
 
 const types = {
   ".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8",
@@ -17,6 +18,8 @@ const types = {
 };
 // Contolesto.<16 hex digits>.js: its content never changes under that name.
 const hashed = /\.[0-9a-f]{16}\.[a-z]+$/;
+// Where the injected script is served (the server's own, on no site).
+const hook = "/.contolesto-test/hook.js";
 
 // A request's path as a name in the site, or a status: 400 for what no
 // browser sends (an escape that is not one, a NUL, "." or ".." in any
@@ -47,7 +50,11 @@ function nameIn(rawUrl, prefix) {
 // cut, status }. Options: compressed (false: the files as they are, as a
 // server that knows nothing of the copies; else the list of encodings to
 // offer, ["br", "gzip"] if not given), cut(name) (a number: the
-// connection is broken after that many bytes of the body).
+// connection is broken after that many bytes of the body), inject() (a
+// script, or null: put ahead of the page's own scripts in each page a
+// browser navigates to, from a path of the server's own;
+// tests/web/webdriver.mjs), rate (bytes a second the bodies are sent at,
+// changeable as server.rate; none if not given).
 // server.folder may be changed to serve another folder from then on;
 // stop() and start() take the server off the network and back, on its port.
 export async function serve(folder, prefix = "/", port = 0, options = {}) {
@@ -70,6 +77,13 @@ export async function serve(folder, prefix = "/", port = 0, options = {}) {
       res.end(text + "\n");
     };
     if (req.method !== "GET" && req.method !== "HEAD") return refuse(405, "only GET and HEAD");
+    const script = options.inject && options.inject();
+    if (script && req.url.split("?")[0] === hook) {
+      record.status = 200;
+      res.writeHead(200, { "Content-Type": types[".js"], "Cache-Control": "no-store" });
+      res.end(script);
+      return;
+    }
     const name = nameIn(req.url, prefix);
     if (typeof name === "number") return refuse(name, name === 400 ? "bad request" : "not found");
     const file = path.join(handle.folder, name);
@@ -100,6 +114,14 @@ export async function serve(folder, prefix = "/", port = 0, options = {}) {
     }
     if (!body) body = await fs.promises.readFile(real).catch(() => null);
     if (!body) return refuse(404, "not found"); // gone meanwhile
+    // Only what the browser navigates to (it asks for HTML first), not what
+    // a service worker fetches to keep.
+    if (script && file.endsWith(".html") && String(req.headers.accept || "").startsWith("text/html")) {
+      const page = await fs.promises.readFile(real, "utf8");
+      const hooked = page.replace(/<head(\s[^>]*)?>/i, (head) => `${head}<script src="${hook}"></script>`);
+      body = { br: zlib.brotliCompressSync, gzip: zlib.gzipSync }[record.encoding]?.(hooked) ?? Buffer.from(hooked);
+      headers["Cache-Control"] = "no-store";
+    }
     headers["Content-Length"] = body.length;
     record.status = 200;
     res.writeHead(200, headers);
@@ -112,7 +134,24 @@ export async function serve(folder, prefix = "/", port = 0, options = {}) {
       return;
     }
     record.bytes = body.length;
-    res.end(body);
+    if (!handle.rate) {
+      res.end(body);
+      return;
+    }
+    // At the rate, in pieces of a tenth of a second's bytes.
+    const piece = Math.max(1024, Math.round(handle.rate / 10));
+    let offset = 0;
+    const next = () => {
+      if (res.destroyed) return;
+      if (offset >= body.length) {
+        res.end();
+        return;
+      }
+      res.write(body.subarray(offset, offset + piece));
+      offset += piece;
+      setTimeout(next, (1000 * piece) / handle.rate);
+    };
+    next();
   };
   const server = http.createServer((req, res) => {
     const record = { url: req.url, encoding: "identity", bytes: 0, cut: false, status: 0 };
@@ -154,7 +193,7 @@ export async function serve(folder, prefix = "/", port = 0, options = {}) {
     for (const socket of sockets) socket.destroy();
   });
   const handle = {
-    folder, origin, url: origin + prefix, requests,
+    folder, origin, url: origin + prefix, requests, rate: options.rate || 0,
     stop, start: () => listen(bound), close: stop,
   };
   return handle;
