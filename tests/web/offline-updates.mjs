@@ -17,7 +17,7 @@
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { check, evaluate, failures, launch, pageConsole, screenshot, serve } from "./browser.mjs";
+import { check, evaluate, failures, launch, pageConsole, screenshot, serve, watchMirror } from "./browser.mjs";
 import { caches, holding, installed, judged, layOut, ofScope, visit } from "./visits.mjs";
 
 const [inputs, shots] = process.argv.slice(2);
@@ -47,13 +47,14 @@ const chrome = await launch({ width: 1024, height: 768 });
 const { page } = chrome;
 const js = (expression) => evaluate(page, expression);
 const pageSaid = pageConsole(page);
+const mirrorHeard = await watchMirror(page);
 const shown = () => js("JSON.parse(document.getElementById('contolesto-programma').textContent).version");
 const origin = () => js("document.documentElement.dataset.origine");
 // A visit with no server: the board, from the cache, and a choice judged.
 const offline = async (url, what) => {
   const end = await visit(page, url, what);
   if (end !== "pronto") return `${end}, not the board`;
-  return `version ${await shown()} from the ${await origin()}, ${await judged(page)}`;
+  return `version ${await shown()} from the ${await origin()}, ${await judged(page, mirrorHeard)}`;
 };
 // The page asks for its version's sw.js at once; the new worker's install
 // runs to its end (activated or redundant).

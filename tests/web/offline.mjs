@@ -16,7 +16,7 @@
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { check, evaluate, failures, launch, lost, pageConsole, screenshot, serve, waitFor } from "./browser.mjs";
+import { check, evaluate, failures, launch, lost, pageConsole, screenshot, serve, waitFor, watchMirror } from "./browser.mjs";
 import { caches as cachesOf, installed, judged as judgedIn, layOut, siteOf, visit as visitOf } from "./visits.mjs";
 
 const [site, inputs, shots] = process.argv.slice(2);
@@ -41,7 +41,8 @@ try {
   const shown = () => js("JSON.parse(document.getElementById('contolesto-programma').textContent).version");
   const visit = (what) => visitOf(page, server.url, what);
   const caches = () => cachesOf(page);
-  const judged = () => judgedIn(page);
+  const mirrorHeard = await watchMirror(page);
+  const judged = () => judgedIn(page, mirrorHeard);
   // Until the service worker of version site is active and its cache whole,
   // the only one of the page's folder.
   const activeVersion = async (site, what) => {

@@ -117,12 +117,11 @@ export async function installed(page, site, scope, what) {
 
 // A choice judged: F2 says the problem and the choices, Alt and the right
 // one's digit chooses it, and the page says the verdict for a screen
-// reader (the window's mirror counts what it says). Returns the problem
-// and the verdict.
-export async function judged(page) {
-  const js = (expression) => evaluate(page, expression);
-  const count = () => js("Number((document.getElementById('contolesto-finestra') || { dataset: {} }).dataset.said || 0)");
-  const last = () => js("document.getElementById('contolesto-finestra').dataset.lastSaid");
+// reader (as the window's mirror tells the test: heard, browser.mjs's
+// watchMirror). Returns the problem and the verdict.
+export async function judged(page, heard) {
+  const count = async () => (await heard()).said.length;
+  const last = async () => (await heard()).said.slice(-1)[0];
   let n = await waitFor("the problem announced", 30, count);
   await press(page, "F2");
   await waitFor("F2's announcement", 30, async () => (await count()) > n);
