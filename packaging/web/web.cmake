@@ -77,6 +77,13 @@ if(CONTOLESTO_TESTS)
     set(web_tests ${CMAKE_CURRENT_SOURCE_DIR}/tests/web)
     set(web_site ${CMAKE_CURRENT_BINARY_DIR}/site)
     set(web_shots ${CMAKE_CURRENT_BINARY_DIR}/screenshots)
+    # The local server under requests no browser sends (no browser needed).
+    add_test(NAME web_server_bad_requests COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/bad-requests.mjs)
+    set_tests_properties(web_server_bad_requests PROPERTIES TIMEOUT 120)
+    # site.py replaces only a folder it laid out.
+    add_test(NAME web_site_folder COMMAND ${Python3_EXECUTABLE} ${web_tests}/site_folder.py
+        ${web}/site.py ${CMAKE_CURRENT_BINARY_DIR}/site-inputs.json)
+    set_tests_properties(web_site_folder PROPERTIES TIMEOUT 300)
     # The whole round, the page's messages, the keyboard, the error box.
     add_test(NAME web_e2e
         COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/e2e.mjs ${web_site} ${web_layout} ${web_shots})
@@ -90,6 +97,11 @@ if(CONTOLESTO_TESTS)
     add_test(NAME web_offline COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/offline.mjs ${web_site}
         ${CMAKE_CURRENT_BINARY_DIR}/site-inputs.json ${web_shots})
     set_tests_properties(web_offline PROPERTIES TIMEOUT 600)
+    # A release that changes only the worker, cut mid-install; a visit with a
+    # query; two copies of the page on one server, each updated in turn.
+    add_test(NAME web_offline_updates COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/offline-updates.mjs
+        ${CMAKE_CURRENT_BINARY_DIR}/site-inputs.json ${web_shots})
+    set_tests_properties(web_offline_updates PROPERTIES TIMEOUT 600)
     # Every way the error box opens, with no exec() in a page; a drag.
     add_test(NAME web_errorbox
         COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/errorbox.mjs ${web_site} ${web_layout} ${web_shots})

@@ -25,13 +25,17 @@ target_compile_definitions(contolesto_core PRIVATE
 # which this later one overrides), and the script is for a page only.
 # Without asyncify, which a Qt configured for it asks for: nothing waits in
 # an event loop of its own (the error box opens without exec(),
-# targets/web/TargetWeb.cpp), and the program is a third smaller.
+# targets/web/TargetWeb.cpp), and the program is a third smaller. Without
+# code made at run time (embind's and emval's glue built by closures, not
+# by new Function), so that the page's Content-Security-Policy needs no
+# 'unsafe-eval'.
 target_link_libraries(contolesto PRIVATE
     -sDISABLE_EXCEPTION_CATCHING=0
     -sEXPORTED_RUNTIME_METHODS=UTF16ToString,stringToUTF16
     -sINITIAL_MEMORY=50MB
     -sENVIRONMENT=web
     -sASYNCIFY=0
+    -sDYNAMIC_EXECUTION=0
     -Oz)
 
 # Image formats: the program shows none but PNG, built into Qt Gui.

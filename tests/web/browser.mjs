@@ -1,19 +1,35 @@
 // SPDX-FileCopyrightText: 2026 Contolesto developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the browser tests and the benchmark share: a static server on
-// 127.0.0.1 for the page's folder (server.mjs), and Debian's Chromium in a
-// fresh profile, driven by puppeteer-core over a pipe
-// (tests/web/package.json; nothing is fetched from anywhere). Everything has a time limit: each DevTools call,
-// each wait, each child process. A browser that dies, or whose connection
+// 127.0.0.1 for the page's folder (server.mjs), and a browser in a fresh
+// profile, the engine named by CONTOLESTO_ENGINE:
+//   chromium  Debian's Chromium, driven by puppeteer-core over a pipe (the
+//             DevTools protocol);
+//   firefox   Debian's Firefox ESR, driven by puppeteer-core over WebDriver
+//             BiDi;
+//   webkit    WebKitGTK's MiniBrowser in automation mode, driven through
+//             WebKitWebDriver over W3C WebDriver by the small client of
+//             webdriver.mjs.
+// Whatever the engine, launch() gives a page with the same few calls
+// (goto, evaluate, keyboard, mouse, touchscreen, screenshot, on "console"
+// and "pageerror", evaluateOnNewDocument), the calls of puppeteer's Page
+// that the tests use; what one engine alone can do (Chromium's DevTools
+// session, cdp) is null elsewhere. Firefox headless and WebKitGTK draw
+// WebGL only on an X server: they get one of their own (Xvfb).
+// The npm packages are pinned in tests/web/package.json; nothing is
+// fetched from anywhere. Everything has a time limit: each call, each
+// wait, each child process. A browser that dies, or whose connection
 // closes, ends the test at once: its pending calls are rejected, and lost()
 // says what died.
 
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { PNG } from "pngjs";
 import puppeteer from "puppeteer-core";
+import { serve as serveFolder } from "./server.mjs";
+import { injected, launchWebKit } from "./webdriver.mjs";
 
 // A loaded machine gets longer waits (as the desktop tests do).
 export const timeScale = Number(process.env.CONTOLESTO_TIME_SCALE || 1);
@@ -73,8 +89,9 @@ export function run(command, args, input, env = {}) {
                                        killSignal: "SIGKILL", env: { ...process.env, ...env } });
 }
 
-// The page's server (server.mjs).
-export { serve } from "./server.mjs";
+// The page's server (server.mjs), which puts the script WebKitGTK's
+// client needs ahead of the page's own (webdriver.mjs).
+export const serve = (folder, prefix, port, options = {}) => serveFolder(folder, prefix, port, { inject: injected, ...options });
 
 // What a stop asks to be undone at once: Chromium killed, its profile
 // removed. Handled, a signal also reaches the script where it is its
@@ -88,46 +105,70 @@ for (const [signal, number] of [["SIGINT", 2], ["SIGTERM", 15], ["SIGHUP", 1]]) 
   });
 }
 
-// The browser: CONTOLESTO_CHROMIUM, else chromium on PATH (Debian's is
-// /usr/bin/chromium).
-function chromium() {
-  const named = process.env.CONTOLESTO_CHROMIUM || "chromium";
-  if (named.includes("/")) return named;
-  for (const dir of (process.env.PATH || "").split(":")) {
-    const candidate = path.join(dir || ".", named);
-    try {
-      fs.accessSync(candidate, fs.constants.X_OK);
-      return candidate;
-    } catch { /* not here */ }
-  }
-  throw new Error(`no ${named} on PATH (Debian's package chromium)`);
+// The engine the tests run in (CONTOLESTO_ENGINE), and its name as said.
+export const engine = process.env.CONTOLESTO_ENGINE || "chromium";
+const engineNames = { chromium: "Chromium", firefox: "Firefox", webkit: "WebKitGTK" };
+if (!engineNames[engine]) throw new Error(`CONTOLESTO_ENGINE=${engine}: not one of ${Object.keys(engineNames).join(", ")}`);
+export const engineName = engineNames[engine];
+
+// A program: named (CONTOLESTO_CHROMIUM, say), else the first of names on
+// PATH.
+function program(variable, names, debian) {
+  const named = process.env[variable];
+  if (named && named.includes("/")) return named;
+  for (const name of named ? [named] : names)
+    for (const dir of (process.env.PATH || "").split(":")) {
+      const candidate = path.join(dir || ".", name);
+      try {
+        fs.accessSync(candidate, fs.constants.X_OK);
+        return candidate;
+      } catch { /* not here */ }
+    }
+  throw new Error(`no ${named || names[0]} on PATH (Debian's package ${debian})`);
 }
 
-// Chromium in a profile of its own (removed by close), headless unless
+// An X server of the test's own (Xvfb, as tests/xvfb.sh starts one), for
+// the engines that draw WebGL only on one; started once, stopped when the
+// test ends however it ends (contained-node.sh's namespace, or here).
+let xServer = null;
+async function ownDisplay() {
+  if (xServer) return xServer.display;
+  const child = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "2048x1536x24", "-nolisten", "tcp", "-noreset"],
+                      { stdio: ["ignore", "ignore", "ignore", "pipe"] });
+  const stop = () => { try { child.kill("SIGTERM"); } catch { /* gone */ } };
+  onStop.add(stop);
+  process.once("exit", stop);
+  const display = await within(seconds(20), "Xvfb naming its display", new Promise((resolve, reject) => {
+    let text = "";
+    child.stdio[3].on("data", (chunk) => {
+      text += chunk;
+      if (text.includes("\n")) resolve(":" + text.trim());
+    });
+    child.once("error", (error) => reject(new Error(`Xvfb did not start: ${error.message} (Debian's package xvfb)`)));
+    child.once("exit", (code) => reject(new Error(`Xvfb ended at once (exit status ${code})`)));
+  }));
+  xServer = { child, display };
+  return display;
+}
+
+// The browser, in a profile of its own (removed by close), headless unless
 // told, its page's viewport width by height. env and args are added to its
-// own; preferences, if given, are its profile's Preferences before it starts.
-// Returns { browser, page, cdp, pid, answers, close, log }: page is
-// puppeteer's, cdp a DevTools session of the page's own for the protocol's
-// raw calls.
+// own; preferences, if given, are Chromium's profile Preferences before it
+// starts (Firefox's prefs, firefoxPrefs). Returns { engine, name, browser,
+// page, cdp, pid, answers, close, problems, log }: page has puppeteer's calls
+// (above); cdp is a DevTools session of the page's own for the protocol's
+// raw calls, in Chromium (else null); problems() what the page has
+// reported as an error so far (console errors, exceptions and promise
+// rejections nothing caught).
 export async function launch({ width = 1024, height = 768, headless = true, env = {}, args = [],
-                               preferences = null } = {}) {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "contolesto-chromium-"));
-  if (preferences) {
-    fs.mkdirSync(path.join(profile, "Default"));
-    fs.writeFileSync(path.join(profile, "Default", "Preferences"), JSON.stringify(preferences));
-  }
-  const flags = [
-    "--enable-unsafe-swiftshader", "--use-angle=swiftshader",
-    "--no-default-browser-check", "--disable-quic", "--disable-extensions",
-    `--window-size=${width},${height}`, ...args,
-  ];
-  // The sandbox needs an unprivileged user; as root Chromium refuses to start with it.
-  if (process.getuid && process.getuid() === 0) flags.unshift("--no-sandbox");
-  // Chromium's own files (fontconfig's cache, NSS's database) go to its HOME.
+                               preferences = null, firefoxPrefs = {} } = {}) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), `contolesto-${engine}-`));
+  // The browser's own files (fontconfig's cache, NSS's database) go to its HOME.
   const environment = {
     ...process.env, HOME: profile, XDG_CONFIG_HOME: path.join(profile, "config"),
     XDG_CACHE_HOME: path.join(profile, "cache"), XDG_DATA_HOME: path.join(profile, "data"), ...env,
   };
+  if (engine !== "chromium" && headless) environment.DISPLAY = await ownDisplay();
   let closing = false;
   let child = null;
   const remove = () => {
@@ -136,16 +177,43 @@ export async function launch({ width = 1024, height = 768, headless = true, env 
   };
   onStop.add(remove);
   let browser;
+  let page;
+  let cdp = null;
   try {
-    browser = await puppeteer.launch({
-      executablePath: chromium(), headless, pipe: true, userDataDir: profile, env: environment, args: flags,
-      defaultViewport: { width, height, deviceScaleFactor: 1 }, timeout: seconds(60), protocolTimeout: callLimit,
-      handleSIGINT: false, handleSIGTERM: false, handleSIGHUP: false,
-    });
+    if (engine === "webkit") {
+      browser = await launchWebKit({ profile, width, height, env: environment, args, limit: callLimit, within });
+    } else if (engine === "firefox") {
+      browser = await puppeteer.launch({
+        browser: "firefox", executablePath: program("CONTOLESTO_FIREFOX", ["firefox-esr", "firefox"], "firefox-esr"),
+        headless, userDataDir: profile, env: environment, args, timeout: seconds(60), protocolTimeout: callLimit,
+        defaultViewport: null, handleSIGINT: false, handleSIGTERM: false, handleSIGHUP: false,
+        // The page is in Italian: no offer to translate it (a screen reader
+        // would speak it).
+        extraPrefsFirefox: { "browser.translations.enable": false, ...firefoxPrefs },
+      });
+    } else {
+      if (preferences) {
+        fs.mkdirSync(path.join(profile, "Default"));
+        fs.writeFileSync(path.join(profile, "Default", "Preferences"), JSON.stringify(preferences));
+      }
+      const flags = [
+        "--enable-unsafe-swiftshader", "--use-angle=swiftshader",
+        "--no-default-browser-check", "--disable-quic", "--disable-extensions",
+        `--window-size=${width},${height}`, ...args,
+      ];
+      // The sandbox needs an unprivileged user; as root Chromium refuses to start with it.
+      if (process.getuid && process.getuid() === 0) flags.unshift("--no-sandbox");
+      browser = await puppeteer.launch({
+        executablePath: program("CONTOLESTO_CHROMIUM", ["chromium"], "chromium"), headless, pipe: true,
+        userDataDir: profile, env: environment, args: flags,
+        defaultViewport: { width, height, deviceScaleFactor: 1 }, timeout: seconds(60), protocolTimeout: callLimit,
+        handleSIGINT: false, handleSIGTERM: false, handleSIGHUP: false,
+      });
+    }
   } catch (error) {
     onStop.delete(remove);
     remove();
-    throw new Error(`Chromium did not start: ${error.message}`);
+    throw new Error(`${engineName} did not start: ${error.message}`);
   }
   child = browser.process();
   const pid = child.pid;
@@ -161,24 +229,30 @@ export async function launch({ width = 1024, height = 768, headless = true, env 
     ended = (async () => {
       const how = running ? null : await Promise.race([exited, sleep(2000).then(() => null)]);
       const end = !how ? "still running" : how.signal ? `killed by ${how.signal}` : `exit status ${how.code}`;
-      return `${what} (Chromium, pid ${pid}: ${end})`;
+      return `${what} (${engineName}, pid ${pid}: ${end})`;
     })();
     endedNow(ended);
     console.error(`lost the browser: ${what}`);
   };
-  child.once("exit", () => died(`Chromium ended`));
-  browser.once("disconnected", () => died("the DevTools connection to Chromium closed"));
+  child.once("exit", () => died(`${engineName} ended`));
+  browser.once("disconnected", () => died(`the connection to ${engineName} closed`));
 
-  const [page] = await within(callLimit, "Chromium's first page", browser.pages());
-  page.setDefaultTimeout(callLimit);
-  page.setDefaultNavigationTimeout(seconds(60));
+  [page] = await within(callLimit, `${engineName}'s first page`, browser.pages());
+  page.setDefaultTimeout?.(callLimit);
+  page.setDefaultNavigationTimeout?.(seconds(60));
   page.on("error", (error) => died(`the page's renderer crashed (${error.message})`, true));
-  const cdp = await within(callLimit, "a DevTools session for the page", page.createCDPSession());
+  if (engine === "chromium") cdp = await within(callLimit, "a DevTools session for the page", page.createCDPSession());
+  if (engine === "firefox") await within(callLimit, "the viewport's size", page.setViewport({ width, height }));
+  // What the page reports as an error: a console error, or an exception or
+  // a promise's rejection that nothing caught.
+  const reported = [];
+  page.on("console", (message) => { if (message.type() === "error") reported.push(message.text()); });
+  page.on("pageerror", (error) => reported.push("exception: " + (error.message || error)));
 
   const close = async () => {
     closing = true;
     try {
-      await within(seconds(10), "closing Chromium", browser.close());
+      await within(seconds(10), `closing ${engineName}`, browser.close());
     } catch { /* killed below */ }
     try { process.kill(-pid, "SIGKILL"); } catch { /* gone */ }
     await Promise.race([exited, sleep(seconds(10))]);
@@ -187,8 +261,12 @@ export async function launch({ width = 1024, height = 768, headless = true, env 
   };
   // Whether it still answers (a wait that ran out may have been on a
   // frozen browser).
-  const answers = () => within(seconds(5), "Chromium", browser.version()).then(() => true, () => false);
-  return { browser, page, cdp, pid, answers, close, log: () => log };
+  const answers = () => within(seconds(5), engineName, browser.version()).then(() => true, () => false);
+  const problems = async () => {
+    await page.flush?.();
+    return [...reported];
+  };
+  return { engine, name: engineName, browser, page, cdp, pid, answers, close, problems, log: () => log };
 }
 
 // The page's evaluation of an expression (promises awaited), within the
@@ -209,23 +287,45 @@ export async function press(page, keys) {
 
 export const click = (page, x, y) => within(callLimit, `a click at ${x}, ${y}`, page.mouse.click(x, y));
 
-// A tap of one finger, the page under Chromium's touch emulation meanwhile
-// (puppeteer's own would reload the page to emulate a touch screen).
-export async function tap(cdp, x, y) {
-  await cdp.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 1 });
-  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y }] });
-  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
-  await cdp.send("Emulation.setTouchEmulationEnabled", { enabled: false });
+// A tap of one finger at x, y of the view, in the browser launch() gave
+// (or on Chromium's DevTools session). Chromium's page is under its touch
+// emulation meanwhile (puppeteer's own would reload the page to emulate a
+// touch screen); the other engines take a touch pointer's actions.
+export async function tap(browser, x, y) {
+  const cdp = browser.send ? browser : browser.cdp;
+  await within(callLimit, `a tap at ${x}, ${y}`, (async () => {
+    if (!cdp) return browser.page.touchscreen.tap(x, y);
+    await cdp.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 1 });
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y }] });
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    await cdp.send("Emulation.setTouchEmulationEnabled", { enabled: false });
+  })());
 }
 
 // The view as a PNG (into file, if given), or the part clip of it enlarged
-// by scale.
+// by scale. Chromium draws the part at that scale; the other engines take
+// no scale, and their part is cut from the view and enlarged here, each
+// pixel a square of them.
 export async function screenshot(page, file = undefined, clip = undefined, scale = 1) {
   const options = { type: "png", captureBeyondViewport: false };
-  if (clip) options.clip = { ...clip, scale };
-  const png = Buffer.from(await within(callLimit, "a screenshot", page.screenshot(options)));
+  if (clip && engine === "chromium") options.clip = { ...clip, scale };
+  let png = Buffer.from(await within(callLimit, "a screenshot", page.screenshot(options)));
+  if (clip && engine !== "chromium") png = cut(png, clip, scale);
   if (file) fs.writeFileSync(file, png);
   return png;
+}
+
+function cut(png, { x, y, width, height }, scale) {
+  const whole = PNG.sync.read(png);
+  const [left, top, w, h] = [Math.round(x), Math.round(y), Math.round(width), Math.round(height)];
+  const k = Math.max(1, Math.round(scale));
+  const part = new PNG({ width: w * k, height: h * k });
+  for (let j = 0; j < h * k; j++)
+    for (let i = 0; i < w * k; i++) {
+      const sx = Math.min(whole.width - 1, left + Math.floor(i / k)), sy = Math.min(whole.height - 1, top + Math.floor(j / k));
+      whole.data.copy(part.data, 4 * (j * w * k + i), 4 * (sy * whole.width + sx), 4 * (sy * whole.width + sx) + 4);
+    }
+  return PNG.sync.write(part);
 }
 
 // The window's size (W, H) and a control's place in it, [left, top,

@@ -17,6 +17,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { check, click, evaluate, failures, launch, lost, pageConsole, pixels, press, readLayout, run, screenshot, serve, tap,
          waitFor, watchMirror } from "./browser.mjs";
+import { injected, policyViolations } from "./policy.mjs";
 
 const [site, layoutFile, shots] = process.argv.slice(2);
 if (!site || !layoutFile || !shots) {
@@ -74,6 +75,7 @@ const chrome = await launch(viewport);
 const { page, cdp } = chrome;
 const js = (expression) => evaluate(page, expression);
 const pageSaid = pageConsole(page);
+const violations = await policyViolations(page);
 const requests = [];
 page.on("request", (request) => requests.push(request.url()));
 try {
@@ -113,6 +115,12 @@ try {
   await page.emulateNetworkConditions(null);
   if (!check((await state()) === "pronto", "the program starts"))
     throw new Error("the page says: " + (await js("document.getElementById('messaggio').textContent")));
+
+  // The page's policy: a script put into it is refused, and so is eval()
+  // (the program runs with neither 'unsafe-inline' nor 'unsafe-eval').
+  const foreignCode = await injected(page);
+  check(!foreignCode.ran && foreignCode.refusedBy === "script-src-elem" && foreignCode.evaluated === "EvalError",
+        `a script put into the page is refused (${foreignCode.refusedBy}), and eval() (${foreignCode.evaluated})`);
 
   // Size and place: the window whole at its designed size, centred.
   const box = await js("(() => { const r = document.querySelector('#schermo canvas').getBoundingClientRect(); " +
@@ -353,6 +361,11 @@ try {
   const foreign = requests.filter((u) => !u.startsWith(server.origin + "/scuola/contolesto/"));
   check(foreign.length === 0, `every request went to the page's own folder (${requests.length} requests)` +
         (foreign.length ? ": " + foreign.join(" ") : ""));
+
+  // The whole round: no violation of the page's policy but the two put in
+  // above (the script and the eval()).
+  check(violations.length === 2, `no violation of the page's policy in the whole round but the two put in: ` +
+        `${violations.length} (${violations.join("; ")})`);
 
   // Opened as a file, the page says it needs a web server.
   await page.goto("file://" + path.resolve(site, "index.html"), { waitUntil: "domcontentloaded" });

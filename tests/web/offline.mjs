@@ -8,8 +8,7 @@
 // the middle (the first visit's, and a newer version's) leaving the next
 // visit working.
 // Newer versions are laid out here with packaging/web/site.py from the
-// build's inputs, the program changed by a custom section of the .wasm
-// (as a rebuild changes its bytes; the program runs the same).
+// build's inputs, the program changed (tests/web/visits.mjs).
 //
 // usage: sh tests/web/contained-node.sh tests/web/offline.mjs SITE INPUTS SCREENSHOTS
 // INPUTS: the build's site-inputs.json (build-web/site-inputs.json).
@@ -17,7 +16,8 @@
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { check, evaluate, failures, launch, lost, pageConsole, press, run, screenshot, serve, waitFor, watchMirror } from "./browser.mjs";
+import { check, evaluate, failures, launch, lost, pageConsole, screenshot, serve, waitFor, watchMirror } from "./browser.mjs";
+import { caches as cachesOf, installed, judged as judgedIn, layOut, siteOf, visit as visitOf } from "./visits.mjs";
 
 const [site, inputs, shots] = process.argv.slice(2);
 if (!site || !inputs || !shots) {
@@ -25,31 +25,9 @@ if (!site || !inputs || !shots) {
   process.exit(2);
 }
 fs.mkdirSync(shots, { recursive: true });
-const here = path.dirname(new URL(import.meta.url).pathname);
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "contolesto-offline-"));
 
-// What a site holds: its version, its id (its service worker's cache) and
-// its files with their hashes, as site.py wrote them into sw.js.
-function siteOf(folder) {
-  const text = fs.readFileSync(path.join(folder, "sw.js"), "utf8");
-  const m = /const SITE = (?:\/\*[^*]*\*\/ )?(\{.*\});/.exec(text);
-  return { folder, ...JSON.parse(m[1]) };
-}
-
-// A newer version: the build's program with a custom section appended to
-// its .wasm (a name and bytes the program never reads).
-function newer(version) {
-  const wasm = JSON.parse(fs.readFileSync(inputs, "utf8")).program[1];
-  const name = Buffer.from("contolesto-test");
-  const payload = Buffer.concat([Buffer.from([name.length]), name, Buffer.from(version)]);
-  const section = Buffer.concat([Buffer.from([0, payload.length]), payload]); // payload < 128 bytes
-  const changed = path.join(scratch, `Contolesto-${version}.wasm`);
-  fs.writeFileSync(changed, Buffer.concat([fs.readFileSync(wasm), section]));
-  const out = path.join(scratch, `site-${version}`);
-  run("python3", [path.join(here, "../../packaging/web/site.py"), inputs, out, "--version", version, "--wasm", changed,
-                  "--fast"]);
-  return siteOf(out);
-}
+const newer = (version) => layOut(inputs, scratch, path.join(scratch, `site-${version}`), { version, program: version });
 
 const prefix = "/scuola/contolesto/";
 const older = siteOf(site);
@@ -60,51 +38,16 @@ const { page, cdp } = chrome;
 const js = (expression) => evaluate(page, expression);
 const pageSaid = pageConsole(page);
 try {
-  const mirrorHeard = await watchMirror(page);
-  const state = () => js("document.documentElement.dataset.stato || ''");
   const shown = () => js("JSON.parse(document.getElementById('contolesto-programma').textContent).version");
-  // A visit: the state the page ends in ("pronto" once the board is
-  // shown, or "errore").
-  const visit = async (what) => {
-    await page.goto("about:blank");
-    await page.goto(server.url, { waitUntil: "domcontentloaded" });
-    const end = await waitFor(what, 120, async () => {
-      const s = await state();
-      return (s === "pronto" || s === "errore") && s;
-    });
-    return end;
-  };
-  // The page's caches: each name with the files it holds.
-  const caches = () => js("(async () => { const out = {}; for (const name of await caches.keys()) " +
-    "out[name] = (await (await caches.open(name)).keys()).map((r) => r.url.slice(r.url.lastIndexOf('/') + 1)).sort(); " +
-    "return out; })()");
-  // Until the service worker of version site is active and its cache whole.
-  const activeVersion = (site, what) => waitFor(what, 120, async () => {
-    const kept = await caches();
-    const names = Object.keys(kept);
-    return names.length === 1 && names[0] === `contolesto-${site.id}`
-      && JSON.stringify(kept[names[0]]) === JSON.stringify(site.files.map((f) => f.name).sort())
-      && (await js("navigator.serviceWorker.getRegistration().then((r) => r && r.active && " +
-                          "r.active.state === 'activated' && !r.installing && !r.waiting)"));
-  }, 200);
-  // A choice judged: F2 says the problem and the choices, Alt and the
-  // right one's digit chooses it, and the page says the verdict for a
-  // screen reader (as the window's mirror tells the test).
-  const judged = async () => {
-    const count = async () => (await mirrorHeard()).said.length;
-    const last = async () => (await mirrorHeard()).said.slice(-1)[0];
-    let n = await waitFor("the problem announced", 30, count);
-    await press(page, "F2");
-    await waitFor("F2's announcement", 30, async () => (await count()) > n);
-    const text = await last();
-    const m = /Quanto fa (\d+) (più|meno|per|diviso) (\d+)\?/.exec(text);
-    const [a, op, b] = [Number(m[1]), m[2], Number(m[3])];
-    const result = { più: a + b, meno: a - b, per: a * b, diviso: Math.trunc(a / b) }[op];
-    const captions = [...text.matchAll(/Risposta (\d): (-?\d+)\./g)].map((x) => Number(x[2]));
-    n = await count();
-    await press(page, `Alt+${captions.indexOf(result) + 1}`);
-    await waitFor("the verdict", 30, async () => (await count()) > n);
-    return `${a} ${op} ${b}: ${await last()}`;
+  const visit = (what) => visitOf(page, server.url, what);
+  const caches = () => cachesOf(page);
+  const mirrorHeard = await watchMirror(page);
+  const judged = () => judgedIn(page, mirrorHeard);
+  // Until the service worker of version site is active and its cache whole,
+  // the only one of the page's folder.
+  const activeVersion = async (site, what) => {
+    const { alone, names } = await installed(page, site, server.url, what);
+    return check(alone, `${what}: its own cache alone in its folder (${names.join(", ")})`);
   };
 
   // The first visit, as a school's server sends it (compressed copies).
@@ -175,7 +118,7 @@ try {
   // version on the visit, and the page's), each try in a cache it drops
   // when it fails: what is kept is what is there once no try is running.
   let afterCut = {};
-  const onlyOlder = () => JSON.stringify(Object.keys(afterCut)) === JSON.stringify([`contolesto-${v2.id}`]);
+  const onlyOlder = () => JSON.stringify(Object.keys(afterCut)) === JSON.stringify([`contolesto ${server.url} ${v2.id}`]);
   try {
     await waitFor("the install given up, nothing of it kept", 60, async () => {
       const idle = await js("navigator.serviceWorker.getRegistration().then((r) => r && !r.installing && !r.waiting)");
@@ -194,8 +137,7 @@ try {
   cut = null;
   await server.start();
   await visit("a visit with the line whole again");
-  check(await activeVersion(v3, `version ${v3.version} installed once its download is whole`),
-        `version ${v3.version} installed once its download is whole`);
+  await activeVersion(v3, `version ${v3.version} installed once its download is whole`);
 } catch (error) {
   check(false, error.stack || String(error));
   try { await screenshot(page, path.join(shots, "web-offline-failure.png")); } catch { /* the browser is gone */ }
@@ -216,22 +158,15 @@ try {
                                                cut: (name) => (name === wasm && cutFirst ? 400000 : undefined) });
   const browser = await launch({ width: 1024, height: 768 });
   const p = browser.page;
-  const ended = (what) => waitFor(what, 120, async () => {
-    const s = await evaluate(p, "document.documentElement.dataset.stato || ''");
-    return (s === "pronto" || s === "errore") && s;
-  });
   try {
-    await p.goto(fresh.url, { waitUntil: "domcontentloaded" });
-    const end = await ended("the cut first visit");
+    const end = await visitOf(p, fresh.url, "the cut first visit");
     const message = await evaluate(p, "document.getElementById('messaggio').textContent");
     check(end === "errore" && /non si è potuto caricare/.test(message), `a first visit cut in the middle says so: "${message}"`);
     check((await evaluate(p, "caches.keys()")).length === 0
           && !(await evaluate(p, "navigator.serviceWorker.getRegistration().then((r) => Boolean(r))")),
           "and keeps nothing");
     cutFirst = false;
-    await p.goto("about:blank");
-    await p.goto(fresh.url, { waitUntil: "domcontentloaded" });
-    check((await ended("the visit after")) === "pronto", "the next visit draws the board");
+    check((await visitOf(p, fresh.url, "the visit after")) === "pronto", "the next visit draws the board");
     const sent = fresh.requests.filter((r) => r.url.endsWith(wasm) && !r.cut);
     check(sent.length === 1 && sent[0].encoding === "gzip",
           `from the gzip copy: ${sent.map((r) => `${r.encoding}, ${r.bytes} bytes`)}`);

@@ -9,6 +9,7 @@
 import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
+import zlib from "node:zlib";
 
 const types = {
   ".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8",
@@ -17,56 +18,115 @@ const types = {
 };
 // Contolesto.<16 hex digits>.js: its content never changes under that name.
 const hashed = /\.[0-9a-f]{16}\.[a-z]+$/;
+// Where the injected script is served (the server's own, on no site).
+const hook = "/.contolesto-test/hook.js";
+
+// A request's path as a name in the site, or a status: 400 for what no
+// browser sends (an escape that is not one, a NUL, "." or ".." in any
+// encoding, a path that is not absolute), 404 for what is outside prefix.
+// A folder's address names its index.html, as on a web server.
+function nameIn(rawUrl, prefix) {
+  const query = rawUrl.indexOf("?");
+  const raw = query < 0 ? rawUrl : rawUrl.slice(0, query);
+  if (!raw.startsWith("/")) return 400;
+  let decoded;
+  try {
+    decoded = decodeURIComponent(raw);
+  } catch {
+    return 400; // "%", "%zz", an overlong UTF-8 dot
+  }
+  if (decoded.includes("\0") || decoded.split(/[/\\]/).some((part) => part === "." || part === "..")) return 400;
+  if (!decoded.startsWith(prefix)) return 404;
+  const name = decoded.slice(prefix.length);
+  return name === "" || name.endsWith("/") ? name + "index.html" : name; // a folder's address: its page
+}
 
 // Serves folder under prefix (a sub-folder, as on a school's site) on port
-// of 127.0.0.1 (0: a free one). Every request is recorded with what was
-// sent: { url, encoding, bytes, cut }. Options: compressed (false: the files
-// as they are, as a server that knows nothing of the copies; else the list
-// of encodings to offer, ["br", "gzip"] if not given), cut(pathname)
-// (a number: the connection is broken after that many bytes of the body).
+// of 127.0.0.1 (0: a free one). Only regular files inside the folder are
+// sent, read once they are found to be so: a folder, a link that leads out
+// of it, a file gone meanwhile get their 4xx, and a request the server
+// cannot read, or a client that goes away, costs it nothing.
+// Every request is recorded with what was sent: { url, encoding, bytes,
+// cut, status }. Options: compressed (false: the files as they are, as a
+// server that knows nothing of the copies; else the list of encodings to
+// offer, ["br", "gzip"] if not given), cut(name) (a number: the
+// connection is broken after that many bytes of the body), inject() (a
+// script, or null: put ahead of the page's own scripts in each page a
+// browser navigates to, from a path of the server's own;
+// tests/web/webdriver.mjs), rate (bytes a second the bodies are sent at,
+// changeable as server.rate; none if not given).
 // server.folder may be changed to serve another folder from then on;
 // stop() and start() take the server off the network and back, on its port.
 export async function serve(folder, prefix = "/", port = 0, options = {}) {
   const requests = [];
   const sockets = new Set();
-  const server = http.createServer((req, res) => {
-    const record = { url: req.url, encoding: "identity", bytes: 0, cut: false };
-    requests.push(record);
-    const url = new URL(req.url, "http://x");
-    let file = null;
-    if (url.pathname.startsWith(prefix)) {
-      const rest = decodeURIComponent(url.pathname.slice(prefix.length)) || "index.html";
-      const candidate = path.resolve(handle.folder, rest);
-      if (candidate.startsWith(path.resolve(handle.folder) + path.sep) && fs.existsSync(candidate)
-          && fs.statSync(candidate).isFile())
-        file = candidate;
+  // The real path of file if it is a regular file inside the folder, or null.
+  const inside = async (file) => {
+    try {
+      const root = await fs.promises.realpath(handle.folder);
+      const real = await fs.promises.realpath(file);
+      return real.startsWith(root + path.sep) && (await fs.promises.stat(real)).isFile() ? real : null;
+    } catch {
+      return null;
     }
-    if (!file) {
-      res.writeHead(404, { "Content-Type": "text/plain" });
-      res.end("not found\n");
+  };
+  const answer = async (req, res, record) => {
+    const refuse = (status, text) => {
+      record.status = status;
+      res.writeHead(status, { "Content-Type": "text/plain" });
+      res.end(text + "\n");
+    };
+    if (req.method !== "GET" && req.method !== "HEAD") return refuse(405, "only GET and HEAD");
+    const script = options.inject && options.inject();
+    if (script && req.url.split("?")[0] === hook) {
+      record.status = 200;
+      res.writeHead(200, { "Content-Type": types[".js"], "Cache-Control": "no-store" });
+      res.end(script);
       return;
+    }
+    const name = nameIn(req.url, prefix);
+    if (typeof name === "number") return refuse(name, name === 400 ? "bad request" : "not found");
+    const file = path.join(handle.folder, name);
+    const real = await inside(file);
+    if (!real) {
+      const there = await fs.promises.lstat(file).then(() => true, () => false);
+      return there && !(await fs.promises.stat(file).then((st) => st.isDirectory(), () => false))
+        ? refuse(403, "not served") : refuse(404, "not found");
     }
     const headers = {
       "Content-Type": types[path.extname(file)] || "application/octet-stream",
       "Cache-Control": hashed.test(file) ? "public, max-age=31536000, immutable" : "no-cache",
     };
-    let sent = file;
+    let body = null;
     if (options.compressed !== false) {
       headers.Vary = "Accept-Encoding";
       const accepted = String(req.headers["accept-encoding"] || "").split(",").map((e) => e.trim().split(";")[0]);
       const offered = Array.isArray(options.compressed) ? options.compressed : ["br", "gzip"];
       for (const [encoding, suffix] of [["br", ".br"], ["gzip", ".gz"]]) {
-        if (offered.includes(encoding) && accepted.includes(encoding) && fs.existsSync(file + suffix)) {
-          sent = file + suffix;
+        if (!offered.includes(encoding) || !accepted.includes(encoding)) continue;
+        const copy = await inside(file + suffix);
+        body = copy && (await fs.promises.readFile(copy).catch(() => null));
+        if (body) {
           headers["Content-Encoding"] = record.encoding = encoding;
           break;
         }
       }
     }
-    const body = fs.readFileSync(sent);
+    if (!body) body = await fs.promises.readFile(real).catch(() => null);
+    if (!body) return refuse(404, "not found"); // gone meanwhile
+    // Only what the browser navigates to (it asks for HTML first), not what
+    // a service worker fetches to keep.
+    if (script && file.endsWith(".html") && String(req.headers.accept || "").startsWith("text/html")) {
+      const page = await fs.promises.readFile(real, "utf8");
+      const hooked = page.replace(/<head(\s[^>]*)?>/i, (head) => `${head}<script src="${hook}"></script>`);
+      body = { br: zlib.brotliCompressSync, gzip: zlib.gzipSync }[record.encoding]?.(hooked) ?? Buffer.from(hooked);
+      headers["Cache-Control"] = "no-store";
+    }
     headers["Content-Length"] = body.length;
+    record.status = 200;
     res.writeHead(200, headers);
-    const cut = options.cut ? options.cut(url.pathname.slice(prefix.length)) : undefined;
+    if (req.method === "HEAD") return res.end();
+    const cut = options.cut ? options.cut(name) : undefined;
     if (cut !== undefined && cut < body.length) {
       record.cut = true;
       record.bytes = cut;
@@ -74,7 +134,48 @@ export async function serve(folder, prefix = "/", port = 0, options = {}) {
       return;
     }
     record.bytes = body.length;
-    res.end(body);
+    if (!handle.rate) {
+      res.end(body);
+      return;
+    }
+    // At the rate, in pieces of a tenth of a second's bytes.
+    const piece = Math.max(1024, Math.round(handle.rate / 10));
+    let offset = 0;
+    const next = () => {
+      if (res.destroyed) return;
+      if (offset >= body.length) {
+        res.end();
+        return;
+      }
+      res.write(body.subarray(offset, offset + piece));
+      offset += piece;
+      setTimeout(next, (1000 * piece) / handle.rate);
+    };
+    next();
+  };
+  const server = http.createServer((req, res) => {
+    const record = { url: req.url, encoding: "identity", bytes: 0, cut: false, status: 0 };
+    requests.push(record);
+    res.on("error", () => { /* the client went away */ });
+    answer(req, res, record).catch(() => {
+      if (!res.headersSent) {
+        record.status = 500;
+        res.writeHead(500, { "Content-Type": "text/plain" });
+        res.end("server error\n");
+      } else {
+        res.destroy();
+      }
+    });
+  });
+  // What Node's parser refuses (a header too large, a request line that
+  // is not one): answered, that connection closed, the server going on.
+  server.on("clientError", (error, socket) => {
+    if (socket.writable && !socket.writableEnded) {
+      const status = error.code === "HPE_HEADER_OVERFLOW" ? "431 Request Header Fields Too Large" : "400 Bad Request";
+      socket.end(`HTTP/1.1 ${status}\r\nConnection: close\r\nContent-Length: 0\r\n\r\n`);
+    } else {
+      socket.destroy();
+    }
   });
   server.on("connection", (socket) => {
     sockets.add(socket);
@@ -92,7 +193,7 @@ export async function serve(folder, prefix = "/", port = 0, options = {}) {
     for (const socket of sockets) socket.destroy();
   });
   const handle = {
-    folder, origin, url: origin + prefix, requests,
+    folder, origin, url: origin + prefix, requests, rate: options.rate || 0,
     stop, start: () => listen(bound), close: stop,
   };
   return handle;
