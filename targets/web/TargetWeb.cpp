@@ -8,6 +8,7 @@
 #include "WebMirror.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QDialog>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -20,11 +21,17 @@
 #include <QtDebug>
 
 #include <emscripten.h>
+#include <emscripten/bind.h>
 #include <limits>
 
 // The page's side (packaging/web/index.html) is globalThis.contolestoPage;
 // a page without it (Qt's own test shell, say) runs the program all the same.
 // clang-format off
+EM_JS(void, contolesto_view_show, (int width, int height), {
+    const view = Module["contolestoView"];
+    if (view)
+        view.show(width, height);
+});
 EM_JS(void, contolesto_page_call, (const char* method, const char* text, int width, int height), {
     const page = globalThis.contolestoPage;
     const name = UTF8ToString(method);
@@ -68,7 +75,29 @@ private:
     QLineEdit* edit_;
 };
 
+// The page's view changed its scale (targets/web/WebView.js), and Qt its
+// screen's pixel density: the windows are painted anew at the new density.
+// Qt 6.4's wasm plug-in tells them nothing of it, and left to itself makes
+// a backing store of the new density in the middle of a paint, which then
+// goes to the old one's freed pixels: each window's store is made anew
+// first.
+void Repaint()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        if (QBackingStore* store = window->backingStore())
+            store->resize(store->size());
+        window->update();
+    }
+}
+
 } // namespace
+
+EMSCRIPTEN_BINDINGS(contolesto_view)
+{
+    emscripten::function("contolestoRepaint", &Repaint);
+}
 
 namespace Target {
 
@@ -113,10 +142,12 @@ QRect OuterBounds(const QWidget* window)
     return window->frameGeometry();
 }
 
-// The page shows the window whole: its screen takes the window's outer size.
+// The page shows the window whole: its screen takes the window's outer
+// size, scaled to the view.
 void WindowShown(QWidget* window)
 {
     const QSize size = window->frameGeometry().size();
+    contolesto_view_show(size.width(), size.height());
     CallPage("shown", window->windowTitle(), size.width(), size.height());
 }
 

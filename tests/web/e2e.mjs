@@ -33,7 +33,9 @@ const place = {
   verdict: control("MeRisultato"), continua: control("BtRestart"), punteggio: control("Button2"),
   esci: control("Button1"), aiuto: control("BitBtn1"), punteggioBox: control("EdPunteggio"), title: control("Label2"),
 };
-const viewport = { width: 1024, height: 768 };
+// As high as the window: it is at its designed size, as on the desktop,
+// with the page beside it (the window scaled to other views: views.mjs).
+const viewport = { width: 1024, height: 599 };
 const pageBackground = [0x5f, 0x6b, 0x78];
 
 // "Quanto fa 53 più 26?" -> [53, "+", 26]
