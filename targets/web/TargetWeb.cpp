@@ -8,7 +8,6 @@
 #include "WebMirror.h"
 
 #include <QApplication>
-#include <QBackingStore>
 #include <QDialog>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -21,7 +20,6 @@
 #include <QtDebug>
 
 #include <emscripten.h>
-#include <emscripten/bind.h>
 #include <limits>
 
 // The page's side (packaging/web/index.html) is globalThis.contolestoPage;
@@ -75,29 +73,7 @@ private:
     QLineEdit* edit_;
 };
 
-// The page's view changed its scale (targets/web/WebView.js), and Qt its
-// screen's pixel density: the windows are painted anew at the new density.
-// Qt 6.4's wasm plug-in tells them nothing of it, and left to itself makes
-// a backing store of the new density in the middle of a paint, which then
-// goes to the old one's freed pixels: each window's store is made anew
-// first.
-void Repaint()
-{
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (!window->isVisible())
-            continue;
-        if (QBackingStore* store = window->backingStore())
-            store->resize(store->size());
-        window->update();
-    }
-}
-
 } // namespace
-
-EMSCRIPTEN_BINDINGS(contolesto_view)
-{
-    emscripten::function("contolestoRepaint", &Repaint);
-}
 
 namespace Target {
 

@@ -17,7 +17,9 @@
 // pixels and is shown scaled by a transform; its canvas measures unscaled;
 // and Qt is told, as the device pixel ratio, the device pixels that one
 // pixel of the window covers once scaled: its backing store has the very
-// pixels the scaled window covers, never a stretched picture. The
+// pixels the scaled window covers, never a stretched picture. (It keeps
+// that density while the window shows: a later change of view scales the
+// picture drawn at the first; see fit.) The
 // elements of the window's mirror lie in the screen, so they are scaled
 // with it, over the controls drawn; a touch or a wheel, whose place the
 // plug-in measures from the canvas's rectangle, is given to the canvas at
@@ -29,7 +31,7 @@ Module["contolestoView"] = (function () {
   const screen = (Module["qtContainerElements"] || [])[0] || null;
   let scale = 1; // CSS pixels of the page per pixel of the window
   let density = 1; // device pixels per pixel of the window
-  let running = false; // Qt's screen is there to be told of a change
+  let running = false; // the window shows, drawn at its density
 
   // The browser's own device pixel ratio (the page's is the window's).
   let owner = window;
@@ -64,9 +66,13 @@ Module["contolestoView"] = (function () {
     const across = Math.max(1, Math.floor(Math.min(roomWidth / w, roomHeight / h) * w * ratio + 1e-3));
     let told = across / w;
     if (Math.floor(told * w) < across) told = (across + 1e-6) / w;
-    const changed = told !== density;
-    density = told;
-    scale = density / ratio;
+    // Qt draws at the density of the window's first size in the view, and
+    // keeps it: a later change only scales the picture. (Tried: Qt 6.4.2's
+    // wasm plug-in, told a new ratio while the window shows, keeps its
+    // texture of the window at the old size and garbles the board, even
+    // with every window's backing store made anew and painted.)
+    if (!running) density = told;
+    scale = across / w / ratio;
     // (Fixed in the layout viewport, the screen never makes the page
     // scroll, nor a phone's browser zoom the page out to show it whole,
     // while a change of view is being fitted.)
@@ -76,12 +82,6 @@ Module["contolestoView"] = (function () {
     screen.style.transform = Math.abs(scale - 1) < 1e-6 ? "" : "scale(" + scale + ")";
     screen.style.left = place(roomWidth, w, view ? view.offsetLeft : 0) + "px";
     screen.style.top = place(roomHeight, h, view ? view.offsetTop : 0) + "px";
-    if (changed && running) {
-      // Qt measures its screen again, and the program paints the window
-      // anew at the new density.
-      Module["qtResizeAllScreens"](null);
-      Module["contolestoRepaint"]();
-    }
   }
 
   // A new pixel density without a resize (a window moved to another
@@ -114,9 +114,12 @@ Module["contolestoView"] = (function () {
       if (!screen) return;
       screen.style.width = width + "px";
       screen.style.height = height + "px";
-      running = true;
-      density = 0; // told anew
+      const before = density;
       fit();
+      running = true;
+      // Measured again before the window's first paint, if the view
+      // changed while the program started.
+      if (density !== before) Module["qtResizeAllScreens"](null);
     },
     // A point of the page (client coordinates) as the canvas, measured
     // unscaled, takes it.

@@ -11,9 +11,9 @@
 //   designed size in a view of that size whose pixel density is the scaled
 //   window's (drawn so by Qt itself, with no scaling): a stretched picture
 //   differs along every edge of every text;
-// - the view rotated, then back: each time the window fitted again, and the
-//   board redrawn whole and as sharp, against the designed board at the new
-//   density;
+// - the view rotated, then back: each time the window fitted again (the
+//   picture drawn at the first view's density, scaled), and back in the
+//   first view the board redrawn whole and sharp, as the designed one;
 // - a finger (raw touch events), or the mouse where the device has no
 //   touch, on each kind of control, at its place as scaled: the right
 //   choice judged, CONTINUA drawing a new problem, a box focused, its
@@ -50,8 +50,8 @@ const table = [
   { name: "projector", width: 1024, height: 768, ratio: 1, touch: false },
   { name: "whiteboard", width: 1920, height: 1080, ratio: 1, touch: true },
 ];
-// (CONTOLESTO_VIEWS, a part of a view's name, runs those alone.)
-const views = table.filter((v) => v.name.includes(process.env.CONTOLESTO_VIEWS || ""));
+// (CONTOLESTO_VIEWS, a regular expression, runs the views whose names it finds.)
+const views = table.filter((v) => new RegExp(process.env.CONTOLESTO_VIEWS || "").test(v.name));
 // Pixels of the window whose colour differs from the designed board's by
 // more than a trace; a stretched picture differs in thousands.
 const tolerance = { level: 24, share: 0.002 };
@@ -167,12 +167,12 @@ async function designedBoard(density) {
 // The window in the view: whole, at the scale expected, centred on whole
 // device pixels, its canvas with the pixels it covers; the board the same
 // as the designed one at that density. Returns the window's place.
-async function judgeView(view, what) {
+async function judgeView(view, what, drawnAt = true) {
   const want = expected(view);
   // (A change of view is fitted once the browser has told the page of it.)
   const at = await waitFor(`${what}: the window fitted`, 10, async () => {
     const now = await where();
-    return Math.abs(now.width * view.ratio - want.across) < 0.01 && now.canvas && now.canvas[0] === want.across && now;
+    return Math.abs(now.width * view.ratio - want.across) < 0.01 && now;
   }).catch(() => where());
   const e = 1e-3;
   const inView = at.left >= -e && at.top >= -e && at.left + at.width <= at.room[0] + e && at.top + at.height <= at.room[1] + e;
@@ -191,7 +191,7 @@ async function judgeView(view, what) {
   // Qt told the device pixels one pixel of the window covers: its canvas
   // has the pixels the window covers on the screen.
   const down = Math.floor(H * at.told);
-  check(at.canvas && at.canvas[0] === want.across && at.canvas[1] === down && at.told * W - want.across < 1e-3,
+  if (drawnAt) check(at.canvas && at.canvas[0] === want.across && at.canvas[1] === down && at.told * W - want.across < 1e-3,
         `${what}: the canvas drawn at the density of its size (${at.canvas} pixels, Qt told ${at.told.toFixed(6)})`);
   const left = Math.round(at.left * view.ratio), top = Math.round(at.top * view.ratio);
   return { at, left, top, across: want.across, down: down - 1, density: at.told };
@@ -258,15 +258,16 @@ try {
     // Rotated, and back: fitted again, redrawn whole and sharp.
     const turned = { ...view, width: view.height, height: view.width };
     await emulate(turned);
-    const turnedPlace = await judgeView(turned, `${view.name}, rotated`);
-    const turnedShot = await settled(`views-${tag}-rotated.png`);
+    // (Drawn at the first view's density, scaled: Qt 6.4.2's wasm plug-in
+    // garbles the board when told a new density while the window shows.)
+    await judgeView(turned, `${view.name}, rotated`, false);
+    await settled(`views-${tag}-rotated.png`);
     await emulate(view);
     const backPlace = await judgeView(view, `${view.name}, rotated back`);
     const backShot = await settled(`views-${tag}-back.png`);
     const reference = await designedBoard(place.density);
     judgeBoard(shot, place, reference, view.name);
     judgeBoard(backShot, backPlace, reference, `${view.name}, rotated back`);
-    judgeBoard(turnedShot, turnedPlace, await designedBoard(turnedPlace.density), `${view.name}, rotated`);
     await load(view);
     place = await judgeView(view, `${view.name}, loaded again`);
 
@@ -332,6 +333,8 @@ try {
   check(false, `${error.message}`);
   if (pageSaid.length) console.log("the page said:\n  " + pageSaid.slice(-30).join("\n  "));
 } finally {
+  const messages = [...new Set(pageSaid)];
+  if (messages.length) console.log("the page's console (each message once):\n  " + messages.slice(-40).join("\n  "));
   const why = lost();
   if (why) console.log(await why);
   await chrome.close();
