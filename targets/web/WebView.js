@@ -6,8 +6,9 @@
 // pixels, and scaled again whenever the view changes (a rotation, a
 // resized window, the browser's zoom, a pinch, an on-screen keyboard: the
 // window's and the visual viewport's resize and scroll, a new pixel
-// density); drawn at the real pixel density of that size. Linked into the
-// program's script before Qt's code runs (emscripten's --post-js).
+// density); drawn at the real pixel density of its size in the view the
+// page opens in. Linked into the program's script, and run before Qt's code
+// starts (emscripten's --post-js).
 //
 // Qt 6.4's wasm plug-in takes its screen's size in CSS pixels from the
 // canvas's getBoundingClientRect() (which a CSS transform scales with the
