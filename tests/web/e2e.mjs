@@ -147,8 +147,8 @@ try {
   const face = first.at(origin[0] + 2, origin[1] + 2);
   check(same(first.at(origin[0] + W - 3, origin[1] + H - 3), face) && !same(face, pageBackground),
         `the window's face reaches its corners (${face})`);
-  check(same(first.at(origin[0] - 2, origin[1] + H / 2), pageBackground)
-        && same(first.at(origin[0] + W + 1, origin[1] + H / 2), pageBackground), "the page's background beside it");
+  check(same(first.at(origin[0] - 2, origin[1] + Math.floor(H / 2)), pageBackground)
+        && same(first.at(origin[0] + W + 1, origin[1] + Math.floor(H / 2)), pageBackground), "the page's background beside it");
 
   // What a screen reader gets: the problem is announced at start.
   const problem = parseProblem(await said("the problem announced at start"));

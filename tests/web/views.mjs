@@ -29,7 +29,7 @@
 import fs from "node:fs";
 import path from "node:path";
 import { PNG } from "pngjs";
-import { check, evaluate, failures, launch, lost, pageConsole, press, readLayout, serve, waitFor, within }
+import { check, evaluate, failures, launch, lost, pageConsole, press, readLayout, serve, waitFor, watchMirror, within }
   from "./browser.mjs";
 
 const [site, layoutFile, shots] = process.argv.slice(2);
@@ -70,6 +70,7 @@ const js = (expression) => evaluate(page, expression);
 const pageSaid = pageConsole(page);
 const send = (method, params = {}) => within(60000, method, cdp.send(method, params));
 await page.evaluateOnNewDocument("Date.now = () => 1767225600000;");
+const heard = await watchMirror(page);
 
 // The view emulated, as a device's: its size, density, touch.
 async function emulate(view) {
@@ -222,10 +223,12 @@ async function touch(view, [x, y]) {
   }
 }
 
-// What the page has said for a screen reader (the window's mirror counts
-// it, and keeps the last).
-const spoken = () => js("(() => { const l = document.getElementById('contolesto-finestra'); " +
-                        "return { count: Number((l && l.dataset.said) || 0), last: l && l.dataset.lastSaid }; })()");
+// What the page has said for a screen reader (the window's mirror tells
+// the test's watch): how many texts, and the last.
+const spoken = async () => {
+  const { said } = await heard();
+  return { count: said.length, last: said[said.length - 1] };
+};
 async function next(what, after) {
   const now = await waitFor(what, 30, async () => { const r = await spoken(); return r.count > after && r; });
   return now.last;
