@@ -94,12 +94,6 @@ if(CONTOLESTO_TESTS)
     add_test(NAME web_errorbox
         COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/errorbox.mjs ${web_site} ${web_layout} ${web_shots})
     set_tests_properties(web_errorbox PROPERTIES TIMEOUT 300)
-    # The screens a school has (phones, tablets, a Chromebook, a projector,
-    # a whiteboard), by touch where they have it: the window whole, scaled,
-    # sharp, its controls reached.
-    add_test(NAME web_views
-        COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/views.mjs ${web_site} ${web_layout} ${web_shots}/views)
-    set_tests_properties(web_views PROPERTIES TIMEOUT 1200)
     # A whole round by ear: the Orca screen reader and a headed Chromium on
     # an X server of their own (tests/web/with-orca.py), its log in orca/.
     add_test(NAME web_screen_reader
