@@ -14,7 +14,11 @@
 //   (offline), with whether Chromium took the program's compiled code from
 //   its code cache;
 // - once, the same board, help and error box drawn by both (the clock the
-//   problem is drawn from held still): how many pixels differ.
+//   problem is drawn from held still): how many pixels differ;
+// - this build's first visit at 20 Mbit/s on a phone's and a whiteboard's
+//   screen, beside the designed size's (the window scaled to the view).
+// The view is the designed size's height, where the window is at its
+// designed size, as on the desktop.
 // usage: sh tests/web/contained-node.sh bench/web.mjs LAYOUT SITE [OTHER [ROUNDS]]
 // LAYOUT: the layout table as the build printed it (build-web/layout.json).
 // SITE is served as docs/web.md asks of a school's server (the brotli and
@@ -36,7 +40,17 @@ for (const site of sites) {
   site.worker = fs.existsSync(`${site.dir}/sw.js`);
   site.options = site.worker ? {} : { compressed: false, uncached: true };
 }
-const viewport = { width: 1024, height: 768 };
+// The designed size's height: the window at its designed size, as on the desktop.
+const viewport = { width: 1024, height: 599 };
+// The first board at 20 Mbit/s on screens of other sizes, beside the
+// designed size's (this build alone: the window scaled to the view, drawn
+// at the density of its size).
+const screens = [
+  { name: "designed size, 1024 by 599", width: 1024, height: 599, ratio: 1, touch: false },
+  { name: "phone, 390 by 844 at 3 device pixels per pixel", width: 390, height: 844, ratio: 3, touch: true },
+  { name: "whiteboard, 1920 by 1080", width: 1920, height: 1080, ratio: 1, touch: true },
+];
+const screenMbit = 20;
 // The window's size and the centres of the controls pressed (shell/Layout.h).
 const { W, H, control } = readLayout(layoutFile);
 const centre = (name) => {
@@ -123,6 +137,28 @@ async function firstVisits(site, mbit, rows) {
   }
 }
 
+// A first visit in a fresh browser on a screen, at screenMbit.
+async function screenVisit(site, screen, rows) {
+  const server = await serve(site.dir, "/contolesto/", 0, site.options);
+  const chrome = await launch({ width: screen.width, height: screen.height });
+  try {
+    const { page, cdp } = chrome;
+    await cdp.send("Emulation.setDeviceMetricsOverride", {
+      width: screen.width, height: screen.height, deviceScaleFactor: screen.ratio, mobile: screen.touch });
+    await cdp.send("Emulation.setTouchEmulationEnabled", { enabled: screen.touch, maxTouchPoints: screen.touch ? 5 : 1 });
+    await page.emulateNetworkConditions({ latency: 20, download: screenMbit * 1e6 / 8, upload: screenMbit * 1e6 / 8 });
+    const row = { first: await visit(page, server.url, 300), bytes: sent(server, 0) };
+    row.scale = await evaluate(page, "document.getElementById('schermo').getBoundingClientRect().width / " +
+                                     "document.getElementById('schermo').offsetWidth");
+    rows.push(row);
+    console.log(`  ${site.name}, ${screen.name}: board ${row.first === null ? "none" : `${row.first.toFixed(0)} ms`}, ` +
+                `${(row.bytes / 1e6).toFixed(2)} MB sent, the window scaled ${row.scale.toFixed(3)}`);
+  } finally {
+    await chrome.close();
+    await server.close();
+  }
+}
+
 // The board, the help and the error box, the clock held still so that the
 // problem is the same; the window's pixels.
 async function pictures(site) {
@@ -197,6 +233,20 @@ if (has(0)) {
        ` (code cache ${r[0].filter((x) => x.secondCodeCache).length} of ${r[0].length})`);
   line("offline visit's board", (r) => (median(r[0].map((x) => x.offline)) === null ? "no board"
     : ms(median(r[0].map((x) => x.offline)))) + ` (code cache ${r[0].filter((x) => x.offlineCodeCache).length} of ${r[0].length})`);
+}
+
+// The screens, this build alone, in turns.
+const screenRows = screens.map(() => []);
+for (let round = 1; round <= rounds; round++) {
+  console.log(`screens, round ${round} of ${rounds}, ${screenMbit} Mbit/s`);
+  for (const [i, screen] of screens.entries()) await screenVisit(sites[0], screen, screenRows[i]);
+}
+console.log(`\nthis build at ${screenMbit} Mbit/s, by screen (medians of ${rounds} rounds):`);
+console.log("| screen | first board | sent by the server | the window's scale |\n|---|---|---|---|");
+for (const [i, screen] of screens.entries()) {
+  const r = screenRows[i];
+  console.log(`| ${screen.name} | ${ms(median(r.map((x) => x.first)))} | ${(median(r.map((x) => x.bytes)) / 1e6).toFixed(2)} MB | ` +
+              `${median(r.map((x) => x.scale)).toFixed(3)} |`);
 }
 
 let files = 0;

@@ -25,6 +25,11 @@
 // The page's side (packaging/web/index.html) is globalThis.contolestoPage;
 // a page without it (Qt's own test shell, say) runs the program all the same.
 // clang-format off
+EM_JS(void, contolesto_view_show, (int width, int height), {
+    const view = Module["contolestoView"];
+    if (view)
+        view.show(width, height);
+});
 EM_JS(void, contolesto_page_call, (const char* method, const char* text, int width, int height), {
     const page = globalThis.contolestoPage;
     const name = UTF8ToString(method);
@@ -113,10 +118,12 @@ QRect OuterBounds(const QWidget* window)
     return window->frameGeometry();
 }
 
-// The page shows the window whole: its screen takes the window's outer size.
+// The page shows the window whole: its screen takes the window's outer
+// size, scaled to the view.
 void WindowShown(QWidget* window)
 {
     const QSize size = window->frameGeometry().size();
+    contolesto_view_show(size.width(), size.height());
     CallPage("shown", window->windowTitle(), size.width(), size.height());
 }
 

@@ -344,12 +344,34 @@ Module["contolestoMirror"] = (function () {
     return true;
   }
 
+  // Qt places a touch or a wheel from its client coordinates and the
+  // canvas's rectangle, which measures unscaled: they are given at the
+  // window's scale (WebView.js). (A pointer event it places by offsetX,
+  // which the browser measures in the canvas's own, unscaled, pixels.)
+  function toWindow(x, y) {
+    const view = Module["contolestoView"];
+    return view ? view.toWindow(qt.canvas, x, y) : [x, y];
+  }
+
   function retouch(list) {
-    return Array.from(list, (t) => new Touch({
-      identifier: t.identifier, target: qt.canvas, clientX: t.clientX, clientY: t.clientY,
-      screenX: t.screenX, screenY: t.screenY, pageX: t.pageX, pageY: t.pageY,
-      radiusX: t.radiusX, radiusY: t.radiusY, rotationAngle: t.rotationAngle, force: t.force,
-    }));
+    return Array.from(list, (t) => {
+      const p = toWindow(t.clientX, t.clientY);
+      return new Touch({
+        identifier: t.identifier, target: qt.canvas, clientX: p[0], clientY: p[1],
+        screenX: t.screenX, screenY: t.screenY, pageX: t.pageX, pageY: t.pageY,
+        radiusX: t.radiusX, radiusY: t.radiusY, rotationAngle: t.rotationAngle, force: t.force,
+      });
+    });
+  }
+
+  function rewheel(event) {
+    const p = toWindow(event.clientX, event.clientY);
+    return new WheelEvent(event.type, {
+      deltaX: event.deltaX, deltaY: event.deltaY, deltaZ: event.deltaZ, deltaMode: event.deltaMode,
+      clientX: p[0], clientY: p[1], screenX: event.screenX, screenY: event.screenY, button: event.button,
+      buttons: event.buttons, ctrlKey: event.ctrlKey, shiftKey: event.shiftKey, altKey: event.altKey,
+      metaKey: event.metaKey, bubbles: true, cancelable: true, composed: true,
+    });
   }
 
   function idOf(el) {
@@ -379,7 +401,7 @@ Module["contolestoMirror"] = (function () {
         })));
       }, { passive: false });
     }
-    layer.addEventListener("wheel", (event) => qt.forward(event, new WheelEvent(event.type, event)), { passive: false });
+    layer.addEventListener("wheel", (event) => qt.forward(event, rewheel(event)), { passive: false });
     // Qt's clipboard listens on the canvas too.
     for (const type of ["cut", "copy", "paste"]) {
       layer.addEventListener(type, (event) => qt.forward(event, new ClipboardEvent(event.type, {

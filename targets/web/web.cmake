@@ -79,10 +79,12 @@ foreach(pair "Qt6::QWasmIntegrationPlugin_resources_1|wasmfonts" "Qt6::Widgets_r
     target_sources(contolesto PRIVATE ${empty_resource})
 endforeach()
 
-# The page's half of the window's mirror (WebMirror.js), inside the
-# program's script after Qt's code.
-target_link_options(contolesto PRIVATE "SHELL:--post-js ${CMAKE_SOURCE_DIR}/targets/web/WebMirror.js")
-set_property(TARGET contolesto APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/targets/web/WebMirror.js)
+# The page's half of the window's mirror (WebMirror.js) and the window's
+# scale in the view (WebView.js), inside the program's script after Qt's code.
+foreach(script WebView.js WebMirror.js)
+    target_link_options(contolesto PRIVATE "SHELL:--post-js ${CMAKE_SOURCE_DIR}/targets/web/${script}")
+    set_property(TARGET contolesto APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/targets/web/${script})
+endforeach()
 
 # The fonts the program uses on Linux, which a page cannot take from the
 # system: embedded, cut to the characters the program can draw (pyftsubset,

@@ -34,7 +34,9 @@ const place = {
   verdict: control("MeRisultato"), continua: control("BtRestart"), punteggio: control("Button2"),
   esci: control("Button1"), aiuto: control("BitBtn1"), punteggioBox: control("EdPunteggio"), title: control("Label2"),
 };
-const viewport = { width: 1024, height: 768 };
+// As high as the window: it is at its designed size, as on the desktop,
+// with the page beside it (the window scaled to other views: views.mjs).
+const viewport = { width: 1024, height: 599 };
 const pageBackground = [0x5f, 0x6b, 0x78];
 
 // "Quanto fa 53 più 26?" -> [53, "+", 26]
@@ -153,8 +155,8 @@ try {
   const face = first.at(origin[0] + 2, origin[1] + 2);
   check(same(first.at(origin[0] + W - 3, origin[1] + H - 3), face) && !same(face, pageBackground),
         `the window's face reaches its corners (${face})`);
-  check(same(first.at(origin[0] - 2, origin[1] - 2), pageBackground)
-        && same(first.at(origin[0] + W + 1, origin[1] + H + 1), pageBackground), "the page's background outside it");
+  check(same(first.at(origin[0] - 2, origin[1] + Math.floor(H / 2)), pageBackground)
+        && same(first.at(origin[0] + W + 1, origin[1] + Math.floor(H / 2)), pageBackground), "the page's background beside it");
 
   // What a screen reader gets: the problem is announced at start.
   const problem = parseProblem(await said("the problem announced at start"));

@@ -33,7 +33,7 @@ const place = {
 };
 
 const server = await serve(site, "/scuola/contolesto/");
-const chrome = await launch({ width: 1024, height: 768 });
+const chrome = await launch({ width: 1024, height: 599 });
 const { page, cdp } = chrome;
 const js = (expression) => evaluate(page, expression);
 const pageSaid = pageConsole(page);

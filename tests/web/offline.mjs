@@ -33,7 +33,7 @@ const prefix = "/scuola/contolesto/";
 const older = siteOf(site);
 let cut = null; // (name) -> bytes after which the server breaks the connection
 const server = await serve(site, prefix, 0, { cut: (name) => (cut ? cut(name) : undefined) });
-const chrome = await launch({ width: 1024, height: 768 });
+const chrome = await launch({ width: 1024, height: 599 });
 const { page, cdp } = chrome;
 const js = (expression) => evaluate(page, expression);
 const pageSaid = pageConsole(page);
@@ -156,7 +156,7 @@ try {
   let cutFirst = true;
   const fresh = await serve(site, prefix, 0, { compressed: ["gzip"],
                                                cut: (name) => (name === wasm && cutFirst ? 400000 : undefined) });
-  const browser = await launch({ width: 1024, height: 768 });
+  const browser = await launch({ width: 1024, height: 599 });
   const p = browser.page;
   try {
     const end = await visitOf(p, fresh.url, "the cut first visit");

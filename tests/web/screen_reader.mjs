@@ -175,9 +175,10 @@ function check(ok, what) {
 const server = await serve(site, "/scuola/contolesto/");
 // Headed, on the session's X server, where Orca sees it; the window at the
 // screen's corner, so that a point of the page is a point of the screen
-// plus the browser's own bars. Opened on the page, as a pupil opens it.
+// plus the browser's own bars; as high as the window, which is then at
+// its designed size. Opened on the page, as a pupil opens it.
 const chrome = await launch({
-  width: 1024, height: 720, headless: false, preferences: { translate: { enabled: false } },
+  width: 1024, height: 599, headless: false, preferences: { translate: { enabled: false } },
   args: ["--window-position=0,0", "--no-first-run", "--password-store=basic", server.url],
 });
 const { page, cdp } = chrome;
