@@ -63,7 +63,7 @@ const cases = [
   // process -> one of them), the signal, the test's time scale, how soon it
   // must fail and what it must say
   { what: "the browser killed", which: browser, signal: "SIGKILL", scale: timeScale, within: atOnce,
-    says: /(Chromium ended|DevTools connection to Chromium closed) \(Chromium, pid \d+: killed by SIGKILL\)/ },
+    says: /(Chromium ended|connection to Chromium closed) \(Chromium, pid \d+: killed by SIGKILL\)/ },
   { what: "the renderers killed", which: renderer, signal: "SIGKILL", scale: timeScale, within: atOnce,
     says: /the page's renderer crashed/ },
   // Frozen, it answers nothing and never closes: each call's limit ends

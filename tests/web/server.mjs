@@ -23,7 +23,7 @@ const hook = "/.contolesto-test/hook.js";
 
 // Serves folder under prefix (a sub-folder, as on a school's site) on port
 // of 127.0.0.1 (0: a free one). Every request is recorded with what was
-// sent: { url, encoding, bytes, cut }. Options: compressed (false: the files
+// sent: { url, encoding, bytes, cut, accepted (its Accept-Encoding) }. Options: compressed (false: the files
 // as they are, as a server that knows nothing of the copies; else the list
 // of encodings to offer, ["br", "gzip"] if not given), cut(pathname)
 // (a number: the connection is broken after that many bytes of the body),
@@ -37,7 +37,8 @@ export async function serve(folder, prefix = "/", port = 0, options = {}) {
   const requests = [];
   const sockets = new Set();
   const server = http.createServer((req, res) => {
-    const record = { url: req.url, encoding: "identity", bytes: 0, cut: false };
+    const record = { url: req.url, encoding: "identity", bytes: 0, cut: false,
+                     accepted: String(req.headers["accept-encoding"] || "") };
     requests.push(record);
     const url = new URL(req.url, "http://x");
     const script = options.inject && options.inject();
@@ -129,7 +130,7 @@ export async function serve(folder, prefix = "/", port = 0, options = {}) {
     for (const socket of sockets) socket.destroy();
   });
   const handle = {
-    folder, origin, url: origin + prefix, requests, rate: options.rate || 0,
+    folder, origin, url: origin + prefix, requests, rate: options.rate || 0, hook: origin + hook,
     stop, start: () => listen(bound), close: stop,
   };
   return handle;
