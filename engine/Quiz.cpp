@@ -34,13 +34,18 @@ void TQuiz::Inizia()
     Errate = 0;
 }
 
+void TQuiz::Continua()
+{
+    Resto = 0;
+}
+
 void TQuiz::PonProblema()
 {
     do {
         PrimoOperando = Random(100);
         SecondoOperando = Random(100);
-        Operatore = Random(4);
-    } while (Operatore == 3 && SecondoOperando == 0);
+        Operatore = static_cast<TOperatore>(Random(4));
+    } while (Operatore == Divisione && SecondoOperando == 0);
 }
 
 void TQuiz::CalcolaEDistribuisci()
@@ -48,16 +53,16 @@ void TQuiz::CalcolaEDistribuisci()
     Posizione = Random(4) + 1;
 
     switch (Operatore) {
-    case 0:
+    case Addizione:
         Risultato = PrimoOperando + SecondoOperando;
         break;
-    case 1:
+    case Sottrazione:
         Risultato = PrimoOperando - SecondoOperando;
         break;
-    case 2:
+    case Moltiplicazione:
         Risultato = PrimoOperando * SecondoOperando;
         break;
-    default:
+    case Divisione:
         Resto = PrimoOperando % SecondoOperando;
         Risultato = PrimoOperando / SecondoOperando;
     }
@@ -82,7 +87,7 @@ std::array<String, 4> TQuiz::Didascalie() const
 String TQuiz::Giudica(int n, const String& caption, const String& operatore)
 {
     const int Valore = StrToInt(caption);
-    const bool divisione = operatore == "/";
+    const bool divisione = operatore == Operatori[Divisione];
     if (Valore == Risultato) {
         Esatte += 1;
         const TVerdettoEsatto& v = VerdettiEsatti[n - 1];

@@ -12,18 +12,23 @@
 
 class TQuiz {
 public:
-    // The four operators by number, as D3 draws them.
+    // The four operators by the number drawn for them, and as the operator
+    // box shows each.
+    enum TOperatore { Addizione, Sottrazione, Moltiplicazione, Divisione };
     static constexpr std::array<const char*, 4> Operatori{"+", "-", "*", "/"};
 
     // At start-up: seeds the generator (once in the program's life) and
     // starts the counts and the remainder from zero.
     void Inizia();
+    // On CONTINUA, before the next problem: no remainder is left from the
+    // last one; the counts and the share run on across problems.
+    void Continua();
 
     // Draws the operands and the operator. A division by 0 has no quotient:
     // such a problem is drawn again, whole.
     void PonProblema();
     // The operator as the operator box shows it.
-    const char* TestoOperatore() const { return Operatori[static_cast<std::size_t>(Operatore)]; }
+    const char* TestoOperatore() const { return Operatori[Operatore]; }
 
     // Draws where the right result goes, works it out (the remainder first,
     // for a division), then draws three distinct wrong results above it.
@@ -45,7 +50,7 @@ public:
     // The state, under the names of the form's design.
     int PrimoOperando = 0;
     int SecondoOperando = 0;
-    int Operatore = 0; // index into Operatori
+    TOperatore Operatore = Addizione;
     int Risultato = 0;
     int Posizione = 0;
     int Alternativa1 = 0;

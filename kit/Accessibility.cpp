@@ -20,8 +20,8 @@ public:
 
 // An edit box as Qt presents a line edit, except for its text attributes:
 // Qt 6.4 gives each offset an empty run, from which Orca takes the text to
-// end after its first character, so "24" was read as "2". A box has one
-// format, so its whole text is one run.
+// end after its first character, and "24" would be read as "2". A box has
+// one format, so its whole text is one run.
 class EditAccessible : public QAccessibleWidget,
                        public QAccessibleTextInterface,
                        public QAccessibleEditableTextInterface {
@@ -40,15 +40,15 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Value)
-            return Edit()->text();
+            return Edit()->QLineEdit::text();
         return QAccessibleWidget::text(t);
     }
 
-    // Only the value is written: a reader cannot rename a box.
+    // Only the value is written: a screen reader cannot rename a box.
     void setText(QAccessible::Text t, const QString& text) override
     {
         if (t == QAccessible::Value)
-            Edit()->setText(text);
+            Edit()->QLineEdit::setText(text);
     }
 
     QAccessible::State state() const override
@@ -89,7 +89,7 @@ public:
     {
         if (startOffset > endOffset)
             return {};
-        return Edit()->text().mid(startOffset, endOffset - startOffset);
+        return Edit()->QLineEdit::text().mid(startOffset, endOffset - startOffset);
     }
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                              int* endOffset) const override
@@ -106,7 +106,7 @@ public:
     {
         return QAccessibleTextInterface::textAtOffset(AtCaret(offset), boundaryType, startOffset, endOffset);
     }
-    int characterCount() const override { return static_cast<int>(Edit()->text().size()); }
+    int characterCount() const override { return static_cast<int>(Edit()->QLineEdit::text().size()); }
     QRect characterRect(int offset) const override
     {
         const QRect r = Edit()->CharacterRect(offset);
@@ -136,12 +136,15 @@ public:
     // Editable text.
     void deleteText(int startOffset, int endOffset) override
     {
-        Edit()->setText(Edit()->text().remove(startOffset, endOffset - startOffset));
+        Edit()->QLineEdit::setText(Edit()->QLineEdit::text().remove(startOffset, endOffset - startOffset));
     }
-    void insertText(int offset, const QString& text) override { Edit()->setText(Edit()->text().insert(offset, text)); }
+    void insertText(int offset, const QString& text) override
+    {
+        Edit()->QLineEdit::setText(Edit()->QLineEdit::text().insert(offset, text));
+    }
     void replaceText(int startOffset, int endOffset, const QString& text) override
     {
-        Edit()->setText(Edit()->text().replace(startOffset, endOffset - startOffset, text));
+        Edit()->QLineEdit::setText(Edit()->QLineEdit::text().replace(startOffset, endOffset - startOffset, text));
     }
 
 private:
@@ -201,7 +204,7 @@ bool TAnnouncer::eventFilter(QObject* watched, QEvent* event)
 
 void TAnnouncer::Present()
 {
-    // A reader speaks a notification when it becomes showing.
+    // A screen reader speaks a notification when it becomes showing.
     hide();
     setAccessibleName(pending_);
     pending_.clear();

@@ -19,7 +19,7 @@ public:
     // said in one handler only the last is spoken. Blank runs are spoken as
     // one blank, and an empty text says nothing. While the window is not
     // active the text waits for its activation and the focus that comes with
-    // it, so that the reader presents the window first.
+    // it, so that the screen reader presents the window first.
     void Say(const String& text);
 
 protected:

@@ -3,6 +3,16 @@
 #pragma once
 // What every control of the kit shares: the sender type of events, the
 // notify event, colours by their system role, and fonts by character height.
+//
+// The kit's names are the design's: Text, SetText, Caption, Checked,
+// Visible, Show, Close. A control is also its Qt widget, and where Qt has the
+// same word with a small letter (text, setText, setChecked, setVisible, show,
+// close, setFont, setShortcut) the two would read as one name and may do
+// different things: a plain show() skips the first focus, the target's
+// WindowShown and the Wayland sizing of TForm::Show. So each control makes
+// Qt's twin private with a using-declaration, and a kit name never differs
+// from a Qt name by case alone. Code that means Qt's own says so through the
+// Qt class: edit->QLineEdit::text().
 
 #include "kit/Font.h"
 

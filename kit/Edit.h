@@ -27,4 +27,8 @@ public:
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    using QLineEdit::setText;
+    using QLineEdit::text;
 };

@@ -52,6 +52,10 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    using QWidget::close;
+    using QWidget::setFont;
+    using QWidget::show;
+
     void FitOuterBounds();
     // Sizes the client so that with a frame of this extent the window keeps
     // its designed outer size.

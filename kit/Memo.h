@@ -25,6 +25,8 @@ public:
     void SetVisible(bool visible) { setVisible(visible); }
 
 private:
+    using QPlainTextEdit::setVisible;
+
     // Laying out wrapped text is the dearest thing a handler does: writes
     // within one event reach the widget once, when the handler ends.
     void Flush();

@@ -36,5 +36,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    using QRadioButton::setChecked;
+    using QRadioButton::setShortcut;
+
     void SyncTabStops();
 };

@@ -30,9 +30,10 @@ if [[ $mode == test ]]; then
     # the accessibility bus, the screen reader and Wayland.
     packages+=(xvfb xauth xdotool x11-utils imagemagick openbox
                dbus-daemon at-spi2-core python3-pyatspi orca weston qt6-wayland)
-    # Fuzzing, the benchmarks, the package and its checkers.
+    # Fuzzing, the benchmarks, the package and its checkers, and the
+    # scripts' checker.
     packages+=(clang libclang-rt-14-dev libbenchmark-dev libx11-dev libxtst-dev valgrind
-               dpkg-dev file binutils desktop-file-utils appstream lintian reuse clang-format)
+               dpkg-dev file binutils desktop-file-utils appstream lintian reuse clang-format shellcheck)
 fi
 if [[ $mode == windows ]]; then
     # The cross compilers, the host's Qt tools (moc, rcc, uic), the
@@ -51,8 +52,8 @@ if [[ $mode == web ]]; then
     # Qt's source; the tests' browsers (Chromium, Firefox ESR, and WebKitGTK's
     # WebDriver with its MiniBrowser), Node, OCR, and the loopback of their
     # network namespace; an X server (Firefox headless and WebKitGTK draw
-    # WebGL only on one), and for the round by ear its input, the
-    # accessibility bus and the screen reader.
+    # WebGL only on one), and for the test with the Orca screen reader its
+    # input, the accessibility bus and Orca.
     packages+=(emscripten qt6-base-dev-tools fonts-dejavu-core fonttools brotli gzip librsvg2-bin xz-utils patch
                python3 chromium firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 nodejs tesseract-ocr iproute2
                xvfb xdotool dbus-daemon at-spi2-core python3-pyatspi orca)

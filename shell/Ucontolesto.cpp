@@ -43,7 +43,7 @@ void TfmContolesto::FormCreate(TObject* /*Sender*/)
 // The counts run on across problems; the help panel is left as it is.
 void TfmContolesto::BtRestartClick(TObject* /*Sender*/)
 {
-    Quiz.Resto = 0;
+    Quiz.Continua();
     MeRisultato->SetText("");
     PonProblema();
     EdPunteggio->SetText("");

@@ -191,6 +191,18 @@ public:
     BoxRecorder& operator=(const BoxRecorder&) = delete;
 
     std::vector<ShownBox> boxes;
+
+    // For a check that no box came: what came instead.
+    const char* Seen() const
+    {
+        seen_ = "no error box expected, shown:";
+        for (const ShownBox& box : boxes)
+            seen_ += " \"" + box.text.toUtf8() + '"';
+        return seen_.constData();
+    }
+
+private:
+    mutable QByteArray seen_;
 };
 
 // A fresh form whose set-up draws from the script (or from a fixed seed when
@@ -234,8 +246,10 @@ struct ScriptedForm {
 
 inline QStringList Captions(TfmContolesto* f)
 {
-    return {QString::fromStdString(f->RadioButton1->Caption()), QString::fromStdString(f->RadioButton2->Caption()),
-            QString::fromStdString(f->RadioButton3->Caption()), QString::fromStdString(f->RadioButton4->Caption())};
+    QStringList captions;
+    for (TRadioButton* choice : f->Scelte)
+        captions << QString::fromStdString(choice->Caption());
+    return captions;
 }
 
 // Everything that must hold after any set-up: the quiz's own invariants,
@@ -251,6 +265,6 @@ inline void CheckInvariants(TfmContolesto* f)
     for (const String& caption : q.Didascalie())
         dealt << QString::fromStdString(caption);
     QCOMPARE(Captions(f), dealt);
-    for (TRadioButton* c : {f->RadioButton1, f->RadioButton2, f->RadioButton3, f->RadioButton4})
-        QVERIFY(!c->Checked());
+    for (TRadioButton* c : f->Scelte)
+        QVERIFY2(!c->Checked(), qPrintable(c->objectName() + " not marked on a new problem"));
 }

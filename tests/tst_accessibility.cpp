@@ -69,7 +69,7 @@ void TestAccessibility::names()
     QFETCH(QString, description);
     ScriptedForm f(Draws());
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(Named(f.form.get(), control));
-    QVERIFY(a);
+    QVERIFY2(a, qPrintable("an accessible interface for " + control));
     QCOMPARE(a->role(), role);
     QCOMPARE(a->text(QAccessible::Name), name);
     QCOMPARE(a->text(QAccessible::Description), description);
@@ -79,9 +79,8 @@ void TestAccessibility::choicesAreNamedByTheirNumber()
 {
     ScriptedForm f(Draws());
     const QStringList numbers{"47", "43", "42", "62"};
-    TRadioButton* choices[] = {f->RadioButton1, f->RadioButton2, f->RadioButton3, f->RadioButton4};
     for (int i = 0; i < 4; ++i) {
-        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(choices[i]);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(f->Scelte[i]);
         QCOMPARE(a->role(), QAccessible::RadioButton);
         QCOMPARE(a->text(QAccessible::Name), numbers[i]);
         QCOMPARE(a->text(QAccessible::Description), QString("Risposta %1").arg(i + 1));
@@ -95,9 +94,9 @@ void TestAccessibility::altDigitSelectsAChoice()
 {
     BoxRecorder boxes;
     ScriptedForm f(Draws());
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     QTest::keyClick(f.form.get(), Qt::Key_3, Qt::AltModifier);
-    QVERIFY(f->RadioButton3->Checked());
+    QVERIFY2(f->RadioButton3->Checked(), "choice 3 marked by Alt+3");
     QCOMPARE(QApplication::focusWidget(), f->RadioButton3);
     QCOMPARE(f->MeRisultato->Text(), String("ESATTO!"));
     QTest::keyClick(f.form.get(), Qt::Key_3, Qt::AltModifier); // already selected: nothing
@@ -107,19 +106,19 @@ void TestAccessibility::altDigitSelectsAChoice()
     // From the selected choice, Tab goes on through the tab order.
     QTest::keyClick(f->RadioButton1, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), f->MeRisultato);
-    QVERIFY(boxes.boxes.empty());
+    QVERIFY2(boxes.boxes.empty(), boxes.Seen());
 }
 
 void TestAccessibility::altDigitLeavesABoxFirst()
 {
     ScriptedForm f(Draws());
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     f->MemoHelp->SetVisible(true);
     f->EdprimoOperando->SetText("55");
     QTest::keyClick(f->EdprimoOperando, Qt::Key_2, Qt::AltModifier);
     QCOMPARE(f.State().PrimoOperando(), 55);
-    QVERIFY(!f->MemoHelp->Visible()); // the first box's exit ran whole, before the judging
-    QVERIFY(f->RadioButton2->Checked());
+    QVERIFY2(!f->MemoHelp->Visible(), "the help hidden: the first box's exit ran whole, before the judging");
+    QVERIFY2(f->RadioButton2->Checked(), "choice 2 marked");
     QCOMPARE(f.State().Errate(), 1);
 }
 

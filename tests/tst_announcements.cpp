@@ -29,12 +29,6 @@ std::vector<int> Division(int position)
     return {47, 5, 3, position - 1, 4, 9, 14};
 }
 
-TRadioButton* Choice(TfmContolesto* f, int n)
-{
-    TRadioButton* choices[] = {f->RadioButton1, f->RadioButton2, f->RadioButton3, f->RadioButton4};
-    return choices[n - 1];
-}
-
 QWidget* Announcer(TfmContolesto* f)
 {
     return f->findChild<QWidget*>(QStringLiteral("Annunci"));
@@ -61,7 +55,7 @@ enum class How { AltDigit, Press, ArrowAndSpace };
 // which is selected first with Alt+digit.
 void Select(TfmContolesto* f, int n, How how)
 {
-    TRadioButton* choice = Choice(f, n);
+    TRadioButton* choice = f->Scelte[n - 1];
     switch (how) {
     case How::AltDigit:
         QTest::keyClick(f, static_cast<Qt::Key>(Qt::Key_0 + n), Qt::AltModifier);
@@ -72,7 +66,7 @@ void Select(TfmContolesto* f, int n, How how)
     case How::ArrowAndSpace: {
         const int from = n == 1 ? 2 : n - 1;
         QTest::keyClick(f, static_cast<Qt::Key>(Qt::Key_0 + from), Qt::AltModifier);
-        QTest::keyClick(Choice(f, from), n == 1 ? Qt::Key_Up : Qt::Key_Down);
+        QTest::keyClick(f->Scelte[from - 1], n == 1 ? Qt::Key_Up : Qt::Key_Down);
         QCOMPARE(QApplication::focusWidget(), choice);
         QTest::keyClick(choice, Qt::Key_Space);
         break;
@@ -108,7 +102,7 @@ private slots:
 void TestAnnouncements::announcerIsSilentAndUnfocusable()
 {
     ScriptedForm f(Sum(3));
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     QWidget* announcer = Announcer(f.form.get());
     QVERIFY(announcer);
     QCOMPARE(announcer->parentWidget(), f.form.get()); // not among the controls
@@ -137,7 +131,7 @@ void TestAnnouncements::problemOnceTheWindowIsActive()
     Heard heard(Announcer(f.form.get()));
     QCoreApplication::processEvents();
     QVERIFY(heard.said.isEmpty()); // posed, but no window to speak in yet
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     QTRY_COMPARE_WITH_TIMEOUT(heard.said, QStringList{QStringLiteral("Quanto fa 12 pi\u00f9 30?")}, Soon);
     DrainPostedEvents();
     QCOMPARE(heard.said.size(), 1);
@@ -176,12 +170,12 @@ void TestAnnouncements::verdicts()
     QFETCH(QStringList, expected);
     ScriptedForm f(draws);
     Heard heard(Announcer(f.form.get()));
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     QTRY_COMPARE_WITH_TIMEOUT(heard.said.size(), 1, Soon);
     heard.said.clear();
     Select(f.form.get(), choice, how);
     QCOMPARE(heard.said, expected);
-    QCOMPARE(QApplication::focusWidget(), Choice(f.form.get(), choice));
+    QCOMPARE(QApplication::focusWidget(), f->Scelte[choice - 1]);
     DrainPostedEvents();
     QCOMPARE(heard.said, expected);
 }
@@ -190,7 +184,7 @@ void TestAnnouncements::scoreAndNewProblem()
 {
     ScriptedForm f(Sum(3));
     Heard heard(Announcer(f.form.get()));
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     QTRY_COMPARE_WITH_TIMEOUT(heard.said.size(), 1, Soon);
     Select(f.form.get(), 3, How::AltDigit);
     Select(f.form.get(), 1, How::AltDigit);
@@ -225,7 +219,7 @@ void TestAnnouncements::f2SaysTheProblemAndTheChoices()
     QFETCH(QString, problem);
     ScriptedForm f(Division(2));
     Heard heard(Announcer(f.form.get()));
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     QTRY_COMPARE_WITH_TIMEOUT(heard.said.size(), 1, Soon);
     heard.said.clear();
     f->EdOperatore->SetText(op.toStdString());
@@ -235,8 +229,8 @@ void TestAnnouncements::f2SaysTheProblemAndTheChoices()
     QCOMPARE(QApplication::focusWidget(), f->EdprimoOperando);
     QCOMPARE(f->EdprimoOperando->selectedText(), QStringLiteral("47"));
     QCOMPARE(f.State().Esatte() + f.State().Errate(), 0);
-    for (int n = 1; n <= 4; ++n)
-        QVERIFY(!Choice(f.form.get(), n)->Checked());
+    for (TRadioButton* c : f->Scelte)
+        QVERIFY2(!c->Checked(), qPrintable(c->objectName() + " still not marked"));
 }
 
 void TestAnnouncements::nothingWhenAHandlerFails()
@@ -244,7 +238,7 @@ void TestAnnouncements::nothingWhenAHandlerFails()
     BoxRecorder boxes;
     ScriptedForm f(Sum(3));
     Heard heard(Announcer(f.form.get()));
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     QTRY_COMPARE_WITH_TIMEOUT(heard.said.size(), 1, Soon);
     heard.said.clear();
     // A bad operand stops the choice: the error box speaks for itself.
@@ -264,7 +258,7 @@ void TestAnnouncements::nothingWhenAHandlerFails()
 void TestAnnouncements::lastTextOfAHandlerOnce()
 {
     ScriptedForm f(Sum(3));
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     auto* announcer = static_cast<TAnnouncer*>(Announcer(f.form.get()));
     Heard heard(announcer);
     QTRY_COMPARE_WITH_TIMEOUT(heard.said.size(), 1, Soon);
@@ -295,7 +289,7 @@ void TestAnnouncements::editTextIsOneRun()
 {
     QFETCH(QString, text);
     ScriptedForm f(Sum(3));
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     f->EdprimoOperando->SetText(text.toStdString());
     f->EdprimoOperando->selectAll();
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(f->EdprimoOperando);
@@ -330,9 +324,9 @@ void TestAnnouncements::editTextIsOneRun()
     }
     // Writing through the interface writes the box.
     a->editableTextInterface()->insertText(0, "1");
-    QCOMPARE(f->EdprimoOperando->text(), "1" + text);
+    QCOMPARE(QString::fromStdString(f->EdprimoOperando->Text()), "1" + text);
     a->editableTextInterface()->deleteText(0, 1);
-    QCOMPARE(f->EdprimoOperando->text(), text);
+    QCOMPARE(QString::fromStdString(f->EdprimoOperando->Text()), text);
 }
 
 // What a screen reader may do to a box's text, done to the box and to Qt's
@@ -382,7 +376,7 @@ void TestAnnouncements::editAnswersAsALineEdit()
     ScriptedForm f(Sum(3));
     auto* plain = new QLineEdit(f->ClientArea());
     plain->setAccessibleName(f->EdPunteggio->accessibleName());
-    // Everything a reader reads back of a box after the op.
+    // Everything a screen reader reads back of a box after the op.
     auto seen = [](QLineEdit* box) {
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
         QAccessibleTextInterface* t = a->textInterface();
@@ -449,10 +443,10 @@ void TestAnnouncements::editAnswersAsALineEdit()
     }
     QCOMPARE(after[0], after[1]);
     // And the op did something, but on a second selection, which a box has
-    // not, and to the name, which a reader cannot write.
+    // not, and to the name, which a screen reader cannot write.
     if (index == 0 && op != TextOp::SetName) {
         ScriptedForm untouched(Sum(3));
-        untouched->EdPunteggio->setText(QStringLiteral("PUNTEGGIO=33%"));
+        untouched->EdPunteggio->SetText("PUNTEGGIO=33%");
         untouched->EdPunteggio->setSelection(2, 4);
         QVERIFY(seen(untouched->EdPunteggio) != after[0]);
     }
@@ -461,7 +455,7 @@ void TestAnnouncements::editAnswersAsALineEdit()
 void TestAnnouncements::editCharacterPlaces()
 {
     ScriptedForm f(Sum(3));
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     const std::pair<TEdit*, const char*> boxes[] = {
         {f->EdprimoOperando, "-47"}, {f->EdSecondoOperando, "99"}, {f->EdPunteggio, "PUNTEGGIO=100%"}};
     for (const auto& [box, text] : boxes) {

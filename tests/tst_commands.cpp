@@ -35,6 +35,9 @@ protected:
 
 enum class Action { Press, Tab, Backtab, TypeInHelp, AltDigit };
 
+// Where the focus goes when it leaves the window rather than a control.
+enum class Away { OtherWindow, ContextMenu };
+
 // Moves the focus on from where it is, as the user would.
 void Leave(TfmContolesto* f, Action action, const QString& target)
 {
@@ -62,6 +65,7 @@ void Leave(TfmContolesto* f, Action action, const QString& target)
 } // namespace
 
 Q_DECLARE_METATYPE(Action)
+Q_DECLARE_METATYPE(Away)
 
 class TestCommands : public QObject {
     Q_OBJECT
@@ -77,19 +81,19 @@ private slots:
     void operandsAreTakenBack();
     void badOperand_data();
     void badOperand();
-    void leavingTheWindowIsNoExit();
-    void contextMenuIsNoExit();
+    void focusAwayFromTheWindowIsNoExit_data();
+    void focusAwayFromTheWindowIsNoExit();
     void closingWithABadOperandAsksNothing();
 };
 
 void TestCommands::helpShowsOverTheVerdict()
 {
     ScriptedForm f(Draws());
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     QTest::mouseClick(f->RadioButton1, Qt::LeftButton);
-    QVERIFY(!f->MemoHelp->isVisible());
+    QVERIFY2(!f->MemoHelp->isVisible(), "no help before AIUTO");
     QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
-    QVERIFY(f->MemoHelp->isVisible());
+    QVERIFY2(f->MemoHelp->isVisible(), "the help shown by AIUTO");
     QCOMPARE(f->MemoHelp->geometry(), f->MeRisultato->geometry());
     QCOMPARE(QApplication::focusWidget(), f->BitBtn1);
     QCOMPARE(f->MemoHelp->Text().substr(0, 41), String("Clicca sulla risposta che ritieni esatta."));
@@ -99,10 +103,10 @@ void TestCommands::helpShowsOverTheVerdict()
     QCOMPARE(f->ClientArea()->childAt(middle)->parentWidget(), f->MemoHelp);
     // Pressing AIUTO again changes nothing.
     QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
-    QVERIFY(f->MemoHelp->isVisible());
+    QVERIFY2(f->MemoHelp->isVisible(), "the help still shown after AIUTO again");
     // A new choice hides it and shows its verdict.
     QTest::mouseClick(f->RadioButton3, Qt::LeftButton);
-    QVERIFY(!f->MemoHelp->isVisible());
+    QVERIFY2(!f->MemoHelp->isVisible(), "the help hidden by a new choice");
     QCOMPARE(f->MeRisultato->Text(), String("ESATTO!"));
     QCOMPARE(f->ClientArea()->childAt(middle)->parentWidget(), f->MeRisultato);
 }
@@ -141,21 +145,22 @@ void TestCommands::whoHidesTheHelp()
 
     BoxRecorder boxes;
     ScriptedForm f(Draws());
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     f->RadioButton1->SetChecked(true);
     Named(f.form.get(), focusBefore)->setFocus(Qt::OtherFocusReason);
     f->MemoHelp->SetVisible(true);
 
     Leave(f.form.get(), action, target);
     QCOMPARE(f->MemoHelp->Visible(), visibleAfter);
-    QVERIFY(QApplication::focusWidget() && QApplication::focusWidget()->isVisible());
-    QVERIFY(boxes.boxes.empty());
+    QVERIFY2(QApplication::focusWidget() && QApplication::focusWidget()->isVisible(),
+             qPrintable("the focus on a control that shows, not on " + FocusName()));
+    QVERIFY2(boxes.boxes.empty(), boxes.Seen());
 }
 
 void TestCommands::helpEditsStay()
 {
     ScriptedForm f(Draws());
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
     QTest::mouseClick(f->MemoHelp->viewport(), Qt::LeftButton);
     f->MemoHelp->moveCursor(QTextCursor::Start);
@@ -178,7 +183,7 @@ void TestCommands::endingTheProgram()
     QFETCH(bool, closeBox);
     BoxRecorder boxes;
     ScriptedForm f(Draws());
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     // The press, or the close event the platform sends for the close box,
     // comes inside the running event loop, which it must end.
     QTimer::singleShot(0, f.form.get(), [&] {
@@ -194,14 +199,14 @@ void TestCommands::endingTheProgram()
     connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); }); // it did not end
     watchdog.start(5000);
     QCOMPARE(QApplication::exec(), 0);
-    QVERIFY(!f->isVisible());
-    QVERIFY(boxes.boxes.empty());
+    QVERIFY2(!f->isVisible(), "the window closed");
+    QVERIFY2(boxes.boxes.empty(), boxes.Seen());
 }
 
 void TestCommands::operandsAreTakenBack()
 {
     ScriptedForm f(Draws());
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     f->EdprimoOperando->selectAll();
     QTest::keyClicks(f->EdprimoOperando, "$1F");
     QTest::keyClick(f->EdprimoOperando, Qt::Key_Tab);
@@ -248,7 +253,7 @@ void TestCommands::badOperand()
 
     BoxRecorder boxes;
     ScriptedForm f(Draws());
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     auto* edit = static_cast<TEdit*>(Named(f.form.get(), box));
     // The other operand box holds a bad text too: giving the focus back must
     // not count as leaving it.
@@ -274,17 +279,17 @@ void TestCommands::badOperand()
     // handler did not reach its hiding of the help.
     QCOMPARE(box == "EdprimoOperando" ? f.State().PrimoOperando() : f.State().SecondoOperando(), before);
     QCOMPARE(QString::fromStdString(edit->Text()), typed);
-    QVERIFY(f->MemoHelp->Visible());
+    QVERIFY2(f->MemoHelp->Visible(), "the help still shown");
     // The press that moved the focus took no effect, and the focus is back in
     // the box with its text selected, ready to be put right.
-    QVERIFY(f->isVisible());
+    QVERIFY2(f->isVisible(), "the window still open");
     QCOMPARE(f->EdOperatore->Text(), String("+"));
     QCOMPARE(f->RadioButton3->Caption(), String("42"));
-    QVERIFY(!f->RadioButton2->Checked());
+    QVERIFY2(!f->RadioButton2->Checked(), "choice 2 not marked");
     QCOMPARE(f->EdPunteggio->Text(), String());
     QTRY_COMPARE(QApplication::focusWidget(), edit);
     QCOMPARE(edit->selectedText(), typed);
-    QVERIFY(!f->BtRestart->isDown() && !f->Button1->isDown() && !f->Button2->isDown());
+    QVERIFY2(!f->BtRestart->isDown() && !f->Button1->isDown() && !f->Button2->isDown(), "no button left pressed");
 
     // Put right, the same move now works.
     edit->SetText("6");
@@ -292,45 +297,51 @@ void TestCommands::badOperand()
     QCOMPARE(box == "EdprimoOperando" ? f.State().PrimoOperando() : f.State().SecondoOperando(), 6);
 }
 
-void TestCommands::leavingTheWindowIsNoExit()
+void TestCommands::focusAwayFromTheWindowIsNoExit_data()
 {
-    BoxRecorder boxes;
-    ScriptedForm f(Draws());
-    QVERIFY(f.ShowActive());
-    f->EdprimoOperando->SetText("abc");
-    f->MemoHelp->SetVisible(true);
-    QWidget elsewhere;
-    elsewhere.resize(100, 100);
-    elsewhere.show();
-    elsewhere.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
-    f->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
-    QCOMPARE(QApplication::focusWidget(), f->EdprimoOperando);
-    DrainPostedEvents();
-    QVERIFY(boxes.boxes.empty());
-    QVERIFY(f->MemoHelp->Visible());
-    QCOMPARE(f.State().PrimoOperando(), 12);
+    QTest::addColumn<Away>("away");
+    QTest::addColumn<Qt::FocusReason>("reason");
+    QTest::newRow("another window activated") << Away::OtherWindow << Qt::ActiveWindowFocusReason;
+    QTest::newRow("the box's context menu") << Away::ContextMenu << Qt::PopupFocusReason;
 }
 
-void TestCommands::contextMenuIsNoExit()
+// The box is told it lost the focus, and gets it back, but no control of the
+// window took it: its text is not taken back, so a bad one shows no box.
+void TestCommands::focusAwayFromTheWindowIsNoExit()
 {
+    QFETCH(Away, away);
+    QFETCH(Qt::FocusReason, reason);
+
     BoxRecorder boxes;
     ScriptedForm f(Draws());
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     f->EdprimoOperando->SetText("abc");
     f->MemoHelp->SetVisible(true);
     FocusOutReasons focusOuts(f->EdprimoOperando);
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(10, 10),
-                                f->EdprimoOperando->mapToGlobal(QPoint(10, 10)));
-    QApplication::sendEvent(f->EdprimoOperando, &menuEvent);
-    QTRY_VERIFY(QApplication::activePopupWidget());
-    QTRY_COMPARE(focusOuts.reasons, QList<Qt::FocusReason>{Qt::PopupFocusReason}); // the box was told it lost the focus
-    QApplication::activePopupWidget()->close();
+    QWidget elsewhere;
+    switch (away) {
+    case Away::OtherWindow:
+        elsewhere.resize(100, 100);
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QVERIFY2(QTest::qWaitForWindowActive(&elsewhere), "the other window active");
+        f->activateWindow();
+        QVERIFY2(QTest::qWaitForWindowActive(f.form.get()), "the window active again");
+        break;
+    case Away::ContextMenu: {
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(10, 10),
+                                    f->EdprimoOperando->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(f->EdprimoOperando, &menuEvent);
+        QTRY_VERIFY2(QApplication::activePopupWidget(), "the context menu open");
+        QApplication::activePopupWidget()->close();
+        break;
+    }
+    }
     QTRY_COMPARE(QApplication::focusWidget(), f->EdprimoOperando);
+    QCOMPARE(focusOuts.reasons, QList<Qt::FocusReason>{reason});
     DrainPostedEvents();
-    QVERIFY(boxes.boxes.empty());
-    QVERIFY(f->MemoHelp->Visible());
+    QVERIFY2(boxes.boxes.empty(), boxes.Seen());
+    QVERIFY2(f->MemoHelp->Visible(), "the help still shown: no exit handler ran");
     QCOMPARE(f.State().PrimoOperando(), 12);
 }
 
@@ -339,16 +350,16 @@ void TestCommands::closingWithABadOperandAsksNothing()
     BoxRecorder boxes;
     {
         ScriptedForm f(Draws());
-        QVERIFY(f.ShowActive());
+        QVERIFY2(f.ShowActive(), "the window shown and active");
         f->EdprimoOperando->SetText("abc");
         QCOMPARE(QApplication::focusWidget(), f->EdprimoOperando);
         QCloseEvent closeBox;
         QCoreApplication::sendEvent(f->windowHandle(), &closeBox);
-        QVERIFY(!f->isVisible());
+        QVERIFY2(!f->isVisible(), "the window closed");
     }
     // Closing and then destroying the window is no leaving of the box.
     DrainPostedEvents();
-    QVERIFY(boxes.boxes.empty());
+    QVERIFY2(boxes.boxes.empty(), boxes.Seen());
 }
 
 QTEST_MAIN(TestCommands)

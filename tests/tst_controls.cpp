@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 
 #include <QTest>
+#include <type_traits>
 
 namespace {
 
@@ -30,6 +31,34 @@ struct Bare {
     }
     TForm form;
 };
+
+// Whether a call that Probe makes on a T compiles.
+template <class T, class Probe>
+constexpr bool Callable(Probe)
+{
+    return std::is_invocable_v<Probe, T&>;
+}
+
+// Qt's twins of the kit's names, the same word with a small letter.
+constexpr auto CallText = [](auto& w) -> decltype(w.text(), void()) {};
+constexpr auto CallSetText = [](auto& w) -> decltype(w.setText(QString()), void()) {};
+constexpr auto CallSetVisible = [](auto& w) -> decltype(w.setVisible(true), void()) {};
+constexpr auto CallShow = [](auto& w) -> decltype(w.show(), void()) {};
+constexpr auto CallClose = [](auto& w) -> decltype(w.close(), void()) {};
+constexpr auto CallSetFont = [](auto& w) -> decltype(w.setFont(QFont()), void()) {};
+constexpr auto CallSetChecked = [](auto& w) -> decltype(w.setChecked(true), void()) {};
+constexpr auto CallSetShortcut = [](auto& w) -> decltype(w.setShortcut(QKeySequence()), void()) {};
+
+// Through a control only the kit's name can be called, not Qt's twin; the
+// same call on the Qt class compiles, so the probe itself is sound.
+static_assert(Callable<QLineEdit>(CallText) && !Callable<TEdit>(CallText));
+static_assert(Callable<QLineEdit>(CallSetText) && !Callable<TEdit>(CallSetText));
+static_assert(Callable<QPlainTextEdit>(CallSetVisible) && !Callable<TMemo>(CallSetVisible));
+static_assert(Callable<QWidget>(CallShow) && !Callable<TForm>(CallShow) && !Callable<TfmContolesto>(CallShow));
+static_assert(Callable<QWidget>(CallClose) && !Callable<TForm>(CallClose));
+static_assert(Callable<QWidget>(CallSetFont) && !Callable<TForm>(CallSetFont));
+static_assert(Callable<QRadioButton>(CallSetChecked) && !Callable<TRadioButton>(CallSetChecked));
+static_assert(Callable<QRadioButton>(CallSetShortcut) && !Callable<TRadioButton>(CallSetShortcut));
 
 } // namespace
 

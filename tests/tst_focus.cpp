@@ -10,12 +10,6 @@
 
 namespace {
 
-TRadioButton* Choice(TfmContolesto* f, int n)
-{
-    TRadioButton* choices[] = {f->RadioButton1, f->RadioButton2, f->RadioButton3, f->RadioButton4};
-    return choices[n - 1];
-}
-
 // 12 + 30 = 42 on choice 3; then 47 / 5 for any "CONTINUA".
 std::vector<int> Draws()
 {
@@ -70,10 +64,10 @@ void TestFocus::tabWalk()
     QFETCH(QStringList, stops);
 
     ScriptedForm f(Draws());
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     auto prepare = [&] {
         if (selected)
-            Choice(f.form.get(), selected)->SetChecked(true);
+            f->Scelte[selected - 1]->SetChecked(true);
         f->MemoHelp->SetVisible(help);
     };
     // Forward from the operator box round to the first operand box. (Moving
@@ -131,7 +125,7 @@ void TestFocus::arrows()
     QFETCH(QString, next);
 
     ScriptedForm f(Draws());
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     QWidget* start = Named(f.form.get(), from);
     const std::pair<Qt::Key, QString> moves[] = {
         {Qt::Key_Left, previous}, {Qt::Key_Up, previous}, {Qt::Key_Right, next}, {Qt::Key_Down, next}};
@@ -142,8 +136,8 @@ void TestFocus::arrows()
         QTest::keyClick(start, key);
         QCOMPARE(FocusName(), target);
     }
-    QVERIFY(!f->RadioButton1->Checked() && !f->RadioButton2->Checked());
-    QVERIFY(!f->RadioButton3->Checked() && !f->RadioButton4->Checked());
+    for (TRadioButton* c : f->Scelte)
+        QVERIFY2(!c->Checked(), qPrintable(c->objectName() + " not marked"));
 }
 
 // Shift, Ctrl or Alt with an arrow on a choice does what the bare arrow
@@ -184,12 +178,12 @@ void TestFocus::modifiedArrowsOnAChoice()
     QFETCH(QString, next);
 
     ScriptedForm f(Draws());
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     if (selected)
-        QTest::mouseClick(Choice(f.form.get(), selected), Qt::LeftButton);
+        QTest::mouseClick(f->Scelte[selected - 1], Qt::LeftButton);
     const int esatte = f.State().Esatte(), errate = f.State().Errate();
     const String verdict = f->MeRisultato->Text();
-    TRadioButton* start = Choice(f.form.get(), from);
+    TRadioButton* start = f->Scelte[from - 1];
     const std::pair<Qt::Key, QString> moves[] = {
         {Qt::Key_Left, previous}, {Qt::Key_Up, previous}, {Qt::Key_Right, next}, {Qt::Key_Down, next}};
     for (const auto& [key, target] : moves) {
@@ -197,7 +191,7 @@ void TestFocus::modifiedArrowsOnAChoice()
         QTest::keyClick(start, key, Qt::KeyboardModifiers::fromInt(modifiers));
         QCOMPARE(FocusName(), target);
         for (int n = 1; n <= 4; ++n)
-            QCOMPARE(Choice(f.form.get(), n)->Checked(), n == selected);
+            QCOMPARE(f->Scelte[n - 1]->Checked(), n == selected);
         QCOMPARE(f.State().Esatte(), esatte);
         QCOMPARE(f.State().Errate(), errate);
         QCOMPARE(f->MeRisultato->Text(), verdict);
@@ -207,30 +201,30 @@ void TestFocus::modifiedArrowsOnAChoice()
 void TestFocus::arrowOntoAChoiceDoesNotSelectIt()
 {
     ScriptedForm f(Draws());
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     QTest::mouseClick(f->RadioButton3, Qt::LeftButton); // right: 42
     QCOMPARE(f.State().Esatte(), 1);
     QTest::keyClick(f->RadioButton3, Qt::Key_Right);
     QCOMPARE(FocusName(), QStringLiteral("RadioButton4"));
-    QVERIFY(f->RadioButton3->Checked());
-    QVERIFY(!f->RadioButton4->Checked());
+    QVERIFY2(f->RadioButton3->Checked(), "choice 3 marked");
+    QVERIFY2(!f->RadioButton4->Checked(), "choice 4 not marked");
     QCOMPARE(f.State().Errate(), 0);
     // Having the focus does not make it a tab stop: only the selected one is.
     QCOMPARE(f->RadioButton4->focusPolicy() & Qt::TabFocus, 0);
-    QVERIFY(f->RadioButton3->focusPolicy() & Qt::TabFocus);
+    QVERIFY2(f->RadioButton3->focusPolicy() & Qt::TabFocus, "the marked choice 3 a tab stop");
     // Space selects the focused choice, which is then judged.
     QTest::keyClick(f->RadioButton4, Qt::Key_Space);
-    QVERIFY(f->RadioButton4->Checked());
+    QVERIFY2(f->RadioButton4->Checked(), "choice 4 marked");
     QCOMPARE(f.State().Errate(), 1);
     // The selected choice is the tab stop now, not the one that had the mark.
-    QVERIFY(f->RadioButton4->focusPolicy() & Qt::TabFocus);
+    QVERIFY2(f->RadioButton4->focusPolicy() & Qt::TabFocus, "the marked choice 4 a tab stop");
     QCOMPARE(f->RadioButton3->focusPolicy() & Qt::TabFocus, 0);
 }
 
 void TestFocus::arrowsInBoxesStayThere()
 {
     ScriptedForm f(Draws());
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     for (QWidget* box : {static_cast<QWidget*>(f->EdprimoOperando), static_cast<QWidget*>(f->EdOperatore),
                          static_cast<QWidget*>(f->MeRisultato)}) {
         box->setFocus(Qt::OtherFocusReason);
@@ -244,7 +238,7 @@ void TestFocus::pressTakesTheFocusBeforeTheClick()
 {
     BoxRecorder boxes;
     ScriptedForm f(Draws());
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     QString focusAtClick;
     int operandAtClick = -1;
     f->Button2->OnClick = [&](TObject*) {
@@ -260,13 +254,13 @@ void TestFocus::pressTakesTheFocusBeforeTheClick()
     // A choice takes the focus too, and the press selects it.
     QTest::mouseClick(f->RadioButton2, Qt::LeftButton);
     QCOMPARE(FocusName(), QStringLiteral("RadioButton2"));
-    QVERIFY(boxes.boxes.empty());
+    QVERIFY2(boxes.boxes.empty(), boxes.Seen());
 }
 
 void TestFocus::enterAndEscape()
 {
     ScriptedForm f(Draws());
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     // Enter in a box presses nothing; Escape presses nothing anywhere.
     f->EdSecondoOperando->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(f->EdSecondoOperando, Qt::Key_Return);
@@ -292,11 +286,11 @@ void TestFocus::enterAndEscape()
 void TestFocus::continueEndsTheChoicesTabStop()
 {
     ScriptedForm f(Draws());
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     QTest::mouseClick(f->RadioButton2, Qt::LeftButton);
-    QVERIFY(f->RadioButton2->focusPolicy() & Qt::TabFocus);
+    QVERIFY2(f->RadioButton2->focusPolicy() & Qt::TabFocus, "choice 2 a tab stop");
     QTest::mouseClick(f->BtRestart, Qt::LeftButton);
-    QVERIFY(!f->RadioButton2->Checked());
+    QVERIFY2(!f->RadioButton2->Checked(), "choice 2 not marked");
     // Round the whole tab chain: no choice is a stop until one is selected.
     f->EdprimoOperando->setFocus(Qt::OtherFocusReason);
     QStringList stops;
@@ -312,11 +306,11 @@ void TestFocus::continueEndsTheChoicesTabStop()
 void TestFocus::aBoxLeftShowsNoSelection()
 {
     ScriptedForm f(Draws());
-    QVERIFY(f.ShowActive());
-    QVERIFY(f->EdprimoOperando->hasSelectedText()); // as at start
+    QVERIFY2(f.ShowActive(), "the window shown and active");
+    QVERIFY2(f->EdprimoOperando->hasSelectedText(), "the first operand's text selected, as at start");
     QTest::keyClick(f->EdprimoOperando, Qt::Key_Tab);
     QCOMPARE(FocusName(), QStringLiteral("EdOperatore"));
-    QVERIFY(!f->EdprimoOperando->hasSelectedText());
+    QVERIFY2(!f->EdprimoOperando->hasSelectedText(), "the first operand's text no longer selected");
 }
 
 // What the four commands change, as one text: the operator, the score, the
@@ -347,9 +341,9 @@ void TestFocus::spacePressesAFocusedButton()
     QFETCH(int, key);
     QFETCH(QString, seen);
     ScriptedForm f(Draws());
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     QWidget* b = Named(f.form.get(), button);
-    QVERIFY(b);
+    QVERIFY2(b, qPrintable(button + " on the window"));
     b->setFocus(Qt::OtherFocusReason);
     QCOMPARE(Seen(f.form.get()), QStringLiteral("+||shown|no help"));
     QTest::keyClick(b, static_cast<Qt::Key>(key));

@@ -10,13 +10,6 @@
 namespace {
 
 const QString S(40, ' ');
-const QString Untouched; // null, unlike the emptied box's ""
-
-TRadioButton* Choice(TfmContolesto* f, int n)
-{
-    TRadioButton* choices[] = {f->RadioButton1, f->RadioButton2, f->RadioButton3, f->RadioButton4};
-    return choices[n - 1];
-}
 
 QString Verdict(TfmContolesto* f)
 {
@@ -41,25 +34,12 @@ private slots:
     void continueKeepsTheCounts();
 };
 
+// Every verdict of the quiz, as the panel shows it: whole, the choice's own
+// caption judged with the operator box's text at that moment, and the
+// remainder reset by the window's score report.
 void TestJudging::verdicts_data()
 {
-    QTest::addColumn<Problem>("problem");
-    QTest::addColumn<int>("position");
-    QTest::addColumn<QString>("operatorBox"); // what the user left in it; null: untouched
-    QTest::addColumn<bool>("reportFirst");
-    QTest::addColumn<int>("choice");
-    QTest::addColumn<QString>("verdict");
-
-    // Every verdict text is the quiz's (tst_quiz); here the panel shows it
-    // whole, the choice's own caption is judged with the operator box's text
-    // at that moment, and a report by the window resets the remainder.
-    const QString wrong9 = "ERRATO!" + S + "RISPOSTA ESATTA=9";
-    QTest::newRow("+ right on 1") << Add << 1 << Untouched << false << 1 << "    ESATTO!";
-    QTest::newRow("/ right on 4: mixed case") << Div << 4 << Untouched << false << 4 << "ESATTO!" + S + "Resto=2";
-    QTest::newRow("/ wrong on 2") << Div << 1 << Untouched << false << 2 << wrong9 + S + "RESTO=2";
-    QTest::newRow("+ made / right on 3") << Add << 3 << "/" << false << 3 << "ESATTO!" + S + "RESTO=0";
-    QTest::newRow("/ made + wrong") << Div << 3 << "+" << false << 1 << wrong9;
-    QTest::newRow("after report, right on 4") << Div << 4 << Untouched << true << 4 << "ESATTO!" + S + "Resto=0";
+    VerdictRows();
 }
 
 void TestJudging::verdicts()
@@ -80,17 +60,17 @@ void TestJudging::verdicts()
     f->MeRisultato->SetText("old verdict");
     f->MemoHelp->SetVisible(true);
 
-    Choice(f.form.get(), choice)->SetChecked(true);
+    f->Scelte[choice - 1]->SetChecked(true);
 
     QCOMPARE(Verdict(f.form.get()), verdict);
     // The widget shows the whole verdict, written once, on one line.
     QCOMPARE(f->MeRisultato->toPlainText(), verdict);
-    QVERIFY(!Verdict(f.form.get()).contains('\n'));
-    QVERIFY(!f->MemoHelp->Visible());
+    QVERIFY2(!Verdict(f.form.get()).contains('\n'), "the verdict on one line");
+    QVERIFY2(!f->MemoHelp->Visible(), "the help hidden by the selection");
     const bool right = choice == position;
     QCOMPARE(f.State().Esatte(), right ? 1 : 0);
     QCOMPARE(f.State().Errate(), right ? 0 : 1);
-    QVERIFY(boxes.boxes.empty());
+    QVERIFY2(boxes.boxes.empty(), boxes.Seen());
 }
 
 void TestJudging::theCaptionIsJudgedNotTheChoice()
@@ -111,10 +91,7 @@ void TestJudging::theCaptionIsJudgedNotTheChoice()
 
 void TestJudging::captionThatIsNoNumber_data()
 {
-    QTest::addColumn<QString>("caption");
-    QTest::newRow("empty") << "";
-    QTest::newRow("letters") << "abc";
-    QTest::newRow("trailing blank") << "42 ";
+    NoNumberCaptionRows();
 }
 
 void TestJudging::captionThatIsNoNumber()
@@ -128,7 +105,7 @@ void TestJudging::captionThatIsNoNumber()
     f->RadioButton3->SetChecked(true);
     QCOMPARE(boxes.boxes.size(), std::size_t(1));
     QCOMPARE(boxes.boxes[0].text, "'" + caption + "' is not a valid integer value.");
-    QVERIFY(!f->MemoHelp->Visible());
+    QVERIFY2(!f->MemoHelp->Visible(), "the help hidden before the caption was read");
     QCOMPARE(Verdict(f.form.get()), QStringLiteral("previous verdict"));
     QCOMPARE(f.State().Esatte(), 0);
     QCOMPARE(f.State().Errate(), 0);
@@ -142,7 +119,7 @@ void TestJudging::wrongThenRightCountsOneOfEach()
     QCOMPARE(Verdict(f.form.get()), "ERRATO!" + S + "RISPOSTA ESATTA=42");
     QTest::mouseClick(f->RadioButton3, Qt::LeftButton);
     QCOMPARE(Verdict(f.form.get()), QStringLiteral("ESATTO!"));
-    QVERIFY(!f->RadioButton1->Checked());
+    QVERIFY2(!f->RadioButton1->Checked(), "choice 1 no longer marked");
     QCOMPARE(f.State().Esatte(), 1);
     QCOMPARE(f.State().Errate(), 1);
     QTest::mouseClick(f->Button2, Qt::LeftButton);
@@ -161,7 +138,7 @@ void TestJudging::reclickingTheSelectedChoiceCountsNothing()
     QTest::keyClick(f->RadioButton3, Qt::Key_Space);
     QCOMPARE(f.State().Esatte(), 1);
     QCOMPARE(f.State().Errate(), 0);
-    QVERIFY(f->MemoHelp->Visible());
+    QVERIFY2(f->MemoHelp->Visible(), "the help still shown: no choice was selected");
     QCOMPARE(Verdict(f.form.get()), QStringLiteral("kept"));
 }
 
@@ -171,7 +148,7 @@ void TestJudging::pressAnywhereInTheChoiceSelectsIt()
     f->Show();
     // The far right of the bounds, well past the caption.
     QTest::mouseClick(f->RadioButton2, Qt::LeftButton, {}, QPoint(110, 30));
-    QVERIFY(f->RadioButton2->Checked());
+    QVERIFY2(f->RadioButton2->Checked(), "choice 2 marked by a press past its caption");
     QCOMPARE(f.State().Errate(), 1);
 }
 

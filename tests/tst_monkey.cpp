@@ -98,9 +98,8 @@ private:
 void Monkey::Instrument()
 {
     TfmContolesto* f = form_.get();
-    TRadioButton* choices[] = {f->RadioButton1, f->RadioButton2, f->RadioButton3, f->RadioButton4};
     for (int n = 1; n <= 4; ++n) {
-        TRadioButton* choice = choices[n - 1];
+        TRadioButton* choice = f->Scelte[n - 1];
         choice->OnClick = [this, f, n, choice, real = choice->OnClick](TObject* sender) {
             QuizStateProbe p(*f);
             const String caption = choice->Caption();
@@ -300,7 +299,7 @@ QStringList Monkey::Screen()
                   QString::fromStdString(f->EdPunteggio->Text()),
                   f->MemoHelp->Visible() ? "help" : "no help",
                   QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "no focus"};
-    for (TRadioButton* c : {f->RadioButton1, f->RadioButton2, f->RadioButton3, f->RadioButton4})
+    for (TRadioButton* c : f->Scelte)
         s << QString::fromStdString(c->Caption()) + (c->Checked() ? "*" : "");
     return s;
 }
@@ -350,7 +349,7 @@ void Monkey::Run()
     form_->DoCreate();
     CheckInvariants(form_.get());
     form_->Show();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QVERIFY2(QTest::qWaitForWindowActive(form_.get()), "the window active");
     for (long step = 0; step < actions_; ++step) {
         Act();
         Check(step);
@@ -363,8 +362,9 @@ void Monkey::Run()
     if (QTest::currentTestFailed())
         return;
     // The run reached every part of the program.
-    QVERIFY(judged_ > actions_ / 50 && setups_ > actions_ / 100 && reports_ > actions_ / 100 && failures_ > 0);
-    QVERIFY(shortcuts_ > actions_ / 1000 && spoken_ > actions_ / 1000);
+    QVERIFY2(judged_ > actions_ / 50 && setups_ > actions_ / 100 && reports_ > actions_ / 100 && failures_ > 0,
+             "a judging in 50 actions, a set-up and a report in 100, a conversion error");
+    QVERIFY2(shortcuts_ > actions_ / 1000 && spoken_ > actions_ / 1000, "an Alt+digit and an F2 in 1000 actions");
     form_.reset();
     boxes_.reset();
     SetRandomSource(std::move(previous));

@@ -52,6 +52,7 @@ class TestQuiz : public QObject {
 private slots:
     void drawOrder();
     void startingClearsTheCountsNotTheShare();
+    void continuingClearsTheRemainderNotTheCounts();
     void edgeProblems_data();
     void edgeProblems();
     void invariantsOverSeededSetups();
@@ -100,37 +101,29 @@ void TestQuiz::startingClearsTheCountsNotTheShare()
     QCOMPARE(quiz.Rapporto, 0.5);
 }
 
+// CONTINUA leaves no remainder for the next problem; the counts and the
+// share run on across problems, and nothing is drawn until the set-up.
+void TestQuiz::continuingClearsTheRemainderNotTheCounts()
+{
+    TQuiz quiz = Posed(DrawsFor(Div, 2));
+    QCOMPARE(quiz.Resto, 2);
+    quiz.Esatte = 3;
+    quiz.Errate = 2;
+    quiz.Rapporto = 0.5;
+    const TQuiz before = quiz;
+    InstalledRandom noDraws(std::vector<int>{});
+    quiz.Continua();
+    QCOMPARE(quiz.Resto, 0);
+    QCOMPARE(quiz.Esatte, 3);
+    QCOMPARE(quiz.Errate, 2);
+    QCOMPARE(quiz.Rapporto, 0.5);
+    QCOMPARE(quiz.Risultato, 9);
+    QVERIFY2(quiz.Didascalie() == before.Didascalie(), "the problem on the board as it was");
+}
+
 void TestQuiz::edgeProblems_data()
 {
-    QTest::addColumn<std::vector<int>>("draws");
-    QTest::addColumn<QString>("problem");
-    QTest::addColumn<QStringList>("captions");
-    QTest::addColumn<int>("risultato");
-    QTest::addColumn<int>("resto");
-
-    QTest::newRow("12 + 30, right one third")
-        << std::vector<int>{12, 30, 0, 2, 4, 0, 19} << "12 + 30" << QStringList{"47", "43", "42", "62"} << 42 << 0;
-    QTest::newRow("3 - 50 is negative") << std::vector<int>{3, 50, 1, 0, 0, 5, 19} << "3 - 50"
-                                        << QStringList{"-47", "-46", "-41", "-27"} << -47 << 0;
-    QTest::newRow("99 * 99, four digits") << std::vector<int>{99, 99, 2, 0, 19, 18, 17} << "99 * 99"
-                                          << QStringList{"9801", "9821", "9820", "9819"} << 9801 << 0;
-    QTest::newRow("7 / 20 has quotient 0")
-        << std::vector<int>{7, 20, 3, 2, 0, 1, 2} << "7 / 20" << QStringList{"1", "2", "0", "3"} << 0 << 7;
-    QTest::newRow("47 / 5") << std::vector<int>{47, 5, 3, 1, 4, 9, 14} << "47 / 5" << QStringList{"14", "9", "19", "24"}
-                            << 9 << 2;
-    QTest::newRow("40 / 8 leaves no remainder")
-        << std::vector<int>{40, 8, 3, 3, 0, 1, 2} << "40 / 8" << QStringList{"6", "7", "8", "5"} << 5 << 0;
-    QTest::newRow("/ by 0 is drawn again")
-        << std::vector<int>{47, 0, 3, 47, 5, 3, 3, 0, 1, 2} << "47 / 5" << QStringList{"10", "11", "12", "9"} << 9 << 2;
-    QTest::newRow("/ by 0 twice") << std::vector<int>{1, 0, 3, 2, 0, 3, 8, 4, 3, 0, 0, 1, 2} << "8 / 4"
-                                  << QStringList{"2", "3", "4", "5"} << 2 << 0;
-    QTest::newRow("0 / 9") << std::vector<int>{0, 9, 3, 0, 0, 1, 2} << "0 / 9" << QStringList{"0", "1", "2", "3"} << 0
-                           << 0;
-    QTest::newRow("- by 0 is kept") << std::vector<int>{5, 0, 1, 0, 0, 1, 2} << "5 - 0"
-                                    << QStringList{"5", "6", "7", "8"} << 5 << 0;
-    QTest::newRow("wrong choices repeat three times")
-        << std::vector<int>{12, 30, 0, 2, 4, 4, 9, 4, 9, 9, 4, 9, 4, 5, 10, 15} << "12 + 30"
-        << QStringList{"48", "53", "42", "58"} << 42 << 0;
+    EdgeProblemRows();
 }
 
 void TestQuiz::edgeProblems()
@@ -141,19 +134,16 @@ void TestQuiz::edgeProblems()
     QFETCH(int, risultato);
     QFETCH(int, resto);
 
-    // Posed at start-up, and again as the next problem after another one
-    // (whose remainder the next set-up has reset).
+    // Posed at start-up, and again on CONTINUA after a problem with a
+    // remainder.
     for (bool next : {false, true}) {
-        std::vector<int> script = draws;
-        if (next)
-            script.insert(script.begin(), {47, 5, 3, 0, 0, 1, 2});
-        InstalledRandom scripted(script);
+        InstalledRandom scripted(next ? AfterAnotherProblem(draws) : draws);
         TQuiz quiz;
         quiz.Inizia();
         quiz.PonProblema();
         quiz.CalcolaEDistribuisci();
         if (next) {
-            quiz.Resto = 0;
+            quiz.Continua();
             quiz.PonProblema();
             quiz.CalcolaEDistribuisci();
         }
@@ -180,15 +170,16 @@ void TestQuiz::invariantsOverSeededSetups()
     CheckQuizInvariants(quiz);
     int divisions = 0;
     for (int i = 0; i < 20000; ++i) {
-        quiz.Resto = 0;
+        quiz.Continua();
         quiz.PonProblema();
         quiz.CalcolaEDistribuisci();
         CheckQuizInvariants(quiz);
         if (QTest::currentTestFailed())
             QFAIL(qPrintable(QString("set-up %1 broke an invariant").arg(i)));
-        divisions += quiz.Operatore == 3;
+        divisions += quiz.Operatore == TQuiz::Divisione;
     }
-    QVERIFY(divisions > 4000); // all four operators come up
+    // A quarter of the draws, less the divisions by 0 drawn again.
+    QVERIFY2(divisions > 4000, qPrintable(QString("%1 divisions in 20000 set-ups, some 5000").arg(divisions)));
 }
 
 void TestQuiz::theClockSeedDiffersFromRunToRun()
@@ -207,7 +198,7 @@ void TestQuiz::theClockSeedDiffersFromRunToRun()
     const auto first = run();
     QTest::qSleep(2);
     const auto second = run();
-    QVERIFY(first != second);
+    QVERIFY2(first != second, "two runs draw differently");
     SetRandomSource(std::move(previous));
 }
 
@@ -218,53 +209,12 @@ void TestQuiz::noRangeDrawsNothing()
     InstalledRandom draws(std::vector<int>{}, asked);
     QCOMPARE(Random(0), 0);
     QCOMPARE(Random(-3), 0);
-    QVERIFY(asked->empty());
+    QVERIFY2(asked->empty(), "no draw made");
 }
 
 void TestQuiz::verdicts_data()
 {
-    QTest::addColumn<Problem>("problem");
-    QTest::addColumn<int>("position");
-    QTest::addColumn<QString>("operatorBox"); // what the user left in it; null: untouched
-    QTest::addColumn<bool>("reportFirst");
-    QTest::addColumn<int>("choice");
-    QTest::addColumn<QString>("verdict");
-
-    const QString s = QString::fromStdString(S);
-    const QString untouched;
-    const QString wrong42 = "ERRATO!" + s + "RISPOSTA ESATTA=42";
-    const QString wrong9 = "ERRATO!" + s + "RISPOSTA ESATTA=9";
-    // clang-format off
-    QTest::newRow("+ right on 3") << Add << 3 << untouched << false << 3 << "ESATTO!";
-    QTest::newRow("+ right on 1") << Add << 1 << untouched << false << 1 << "    ESATTO!";
-    QTest::newRow("+ right on 4") << Add << 4 << untouched << false << 4 << "ESATTO!";
-    QTest::newRow("+ wrong on 1") << Add << 3 << untouched << false << 1 << wrong42;
-    QTest::newRow("+ wrong on 4") << Add << 3 << untouched << false << 4 << wrong42;
-    QTest::newRow("/ right on 1: never a remainder") << Div << 1 << untouched << false << 1 << "    ESATTO!";
-    QTest::newRow("/ right on 2") << Div << 2 << untouched << false << 2 << "ESATTO!" + s + "RESTO=2";
-    QTest::newRow("/ right on 3") << Div << 3 << untouched << false << 3 << "ESATTO!" + s + "RESTO=2";
-    QTest::newRow("/ right on 4: mixed case") << Div << 4 << untouched << false << 4 << "ESATTO!" + s + "Resto=2";
-    QTest::newRow("/ wrong on 1") << Div << 4 << untouched << false << 1 << wrong9 + s + "RESTO=2";
-    QTest::newRow("/ wrong on 2") << Div << 1 << untouched << false << 2 << wrong9 + s + "RESTO=2";
-    QTest::newRow("/ wrong on 4: capitals") << Div << 1 << untouched << false << 4 << wrong9 + s + "RESTO=2";
-    QTest::newRow("/ exact right on 2") << DivExact << 2 << untouched << false << 2 << "ESATTO!" + s + "RESTO=0";
-    QTest::newRow("/ exact right on 4") << DivExact << 4 << untouched << false << 4 << "ESATTO!" + s + "Resto=0";
-    QTest::newRow("/ exact wrong") << DivExact << 1 << untouched << false << 3
-                                   << "ERRATO!" + s + "RISPOSTA ESATTA=5" + s + "RESTO=0";
-    QTest::newRow("+ made / right on 3") << Add << 3 << "/" << false << 3 << "ESATTO!" + s + "RESTO=0";
-    QTest::newRow("+ made / right on 1") << Add << 1 << "/" << false << 1 << "    ESATTO!";
-    QTest::newRow("+ made / right on 4") << Add << 4 << "/" << false << 4 << "ESATTO!" + s + "Resto=0";
-    QTest::newRow("+ made / wrong") << Add << 3 << "/" << false << 1 << wrong42 + s + "RESTO=0";
-    QTest::newRow("/ made + right on 3") << Div << 3 << "+" << false << 3 << "ESATTO!";
-    QTest::newRow("/ made + wrong") << Div << 3 << "+" << false << 1 << wrong9;
-    QTest::newRow("/ with a blank is not /") << Div << 2 << " /" << false << 1 << wrong9;
-    QTest::newRow("/ emptied, right on 2") << Div << 2 << QStringLiteral("") << false << 2 << "ESATTO!";
-    QTest::newRow("/ emptied, wrong") << Div << 2 << QStringLiteral("") << false << 4 << wrong9;
-    QTest::newRow("after report, right on 4") << Div << 4 << untouched << true << 4 << "ESATTO!" + s + "Resto=0";
-    QTest::newRow("after report, right on 2") << Div << 2 << untouched << true << 2 << "ESATTO!" + s + "RESTO=0";
-    QTest::newRow("after report, right on 1") << Div << 1 << untouched << true << 1 << "    ESATTO!";
-    QTest::newRow("after report, wrong") << Div << 4 << untouched << true << 1 << wrong9 + s + "RESTO=0";
-    // clang-format on
+    VerdictRows();
 }
 
 void TestQuiz::verdicts()
@@ -284,7 +234,7 @@ void TestQuiz::verdicts()
     const String said = quiz.Giudica(choice, Caption(quiz, choice), shownOperator);
 
     QCOMPARE(QString::fromStdString(said), verdict);
-    QVERIFY(said.find('\n') == String::npos);
+    QVERIFY2(said.find('\n') == String::npos, "a verdict on one line, its parts apart by blanks alone");
     const bool right = choice == position;
     QCOMPARE(quiz.Esatte, right ? 1 : 0);
     QCOMPARE(quiz.Errate, right ? 0 : 1);
@@ -302,10 +252,7 @@ void TestQuiz::theCaptionIsJudgedNotTheChoice()
 
 void TestQuiz::captionThatIsNoNumber_data()
 {
-    QTest::addColumn<QString>("caption");
-    QTest::newRow("empty") << "";
-    QTest::newRow("letters") << "abc";
-    QTest::newRow("trailing blank") << "42 ";
+    NoNumberCaptionRows();
 }
 
 void TestQuiz::captionThatIsNoNumber()

@@ -22,23 +22,11 @@ private slots:
     void seededOnceAtStart();
 };
 
+// The problems are the quiz's; here the board shows each, signs and four
+// digits included, and a redrawn division only the problem that was kept.
 void TestSetup::edgeProblems_data()
 {
-    QTest::addColumn<std::vector<int>>("draws");
-    QTest::addColumn<QString>("problem");
-    QTest::addColumn<QStringList>("captions");
-
-    // The problems themselves are the quiz's (tst_quiz); here the board
-    // shows them, signs and four digits included, and a redrawn division
-    // shows only the problem that was kept.
-    QTest::newRow("3 - 50 is negative") << std::vector<int>{3, 50, 1, 0, 0, 5, 19} << "3 - 50"
-                                        << QStringList{"-47", "-46", "-41", "-27"};
-    QTest::newRow("99 * 99, four digits")
-        << std::vector<int>{99, 99, 2, 0, 19, 18, 17} << "99 * 99" << QStringList{"9801", "9821", "9820", "9819"};
-    QTest::newRow("47 / 5") << std::vector<int>{47, 5, 3, 1, 4, 9, 14} << "47 / 5"
-                            << QStringList{"14", "9", "19", "24"};
-    QTest::newRow("/ by 0 is drawn again")
-        << std::vector<int>{47, 0, 3, 47, 5, 3, 3, 0, 1, 2} << "47 / 5" << QStringList{"10", "11", "12", "9"};
+    EdgeProblemRows();
 }
 
 void TestSetup::edgeProblems()
@@ -49,10 +37,7 @@ void TestSetup::edgeProblems()
 
     // Posed at start-up, and again by "CONTINUA" on a board left by another.
     for (bool byRestart : {false, true}) {
-        std::vector<int> script = draws;
-        if (byRestart)
-            script.insert(script.begin(), {47, 5, 3, 0, 0, 1, 2});
-        ScriptedForm f(script);
+        ScriptedForm f(byRestart ? AfterAnotherProblem(draws) : draws);
         if (byRestart) {
             f->RadioButton2->SetChecked(true);
             f->BtRestartClick(nullptr);
@@ -86,7 +71,7 @@ void TestSetup::restartResetsTheBoardNotTheScore()
     QCOMPARE(s.Esatte(), 3);
     QCOMPARE(s.Errate(), 2);
     QCOMPARE(s.Rapporto(), 0.75);
-    QVERIFY(f->MemoHelp->Visible()); // "CONTINUA" leaves the help as it is
+    QVERIFY2(f->MemoHelp->Visible(), "the help still shown: CONTINUA leaves it as it is");
     QCOMPARE(Captions(f.form.get()), (QStringList{"47", "43", "42", "62"}));
     CheckInvariants(f.form.get());
 }
@@ -104,13 +89,13 @@ void TestSetup::clearingChoicesRaisesNothing()
 {
     ScriptedForm f({47, 5, 3, 1, 4, 9, 14, 12, 30, 0, 2, 4, 0, 19});
     int clicks = 0;
-    for (TRadioButton* c : {f->RadioButton1, f->RadioButton2, f->RadioButton3, f->RadioButton4})
+    for (TRadioButton* c : f->Scelte)
         c->OnClick = [&clicks](TObject*) { ++clicks; };
     f->RadioButton4->SetChecked(true);
     QCOMPARE(clicks, 1);
     f->BtRestartClick(nullptr);
     QCOMPARE(clicks, 1);
-    QVERIFY(!f->RadioButton4->Checked());
+    QVERIFY2(!f->RadioButton4->Checked(), "choice 4 no longer marked");
 }
 
 void TestSetup::choicesStayExclusiveAfterContinue()
@@ -122,9 +107,10 @@ void TestSetup::choicesStayExclusiveAfterContinue()
     QTest::mouseClick(f->BtRestart, Qt::LeftButton); // clears the marks
     QTest::mouseClick(f->RadioButton1, Qt::LeftButton);
     QTest::mouseClick(f->RadioButton3, Qt::LeftButton);
-    QVERIFY(f->RadioButton3->Checked());
-    QVERIFY(!f->RadioButton1->Checked() && !f->RadioButton2->Checked() && !f->RadioButton4->Checked());
-    QVERIFY(boxes.boxes.empty());
+    QVERIFY2(f->RadioButton3->Checked(), "choice 3 marked");
+    QVERIFY2(!f->RadioButton1->Checked() && !f->RadioButton2->Checked() && !f->RadioButton4->Checked(),
+             "the other three not marked");
+    QVERIFY2(boxes.boxes.empty(), boxes.Seen());
 }
 
 void TestSetup::restartThatFailsLeavesWhatItWrote()
@@ -136,8 +122,8 @@ void TestSetup::restartThatFailsLeavesWhatItWrote()
     f->Show();
     QTest::mouseClick(f->RadioButton1, Qt::LeftButton);
     QTest::mouseClick(f->Button2, Qt::LeftButton);
-    QVERIFY(!f->MeRisultato->Text().empty());
-    QVERIFY(!f->EdPunteggio->Text().empty());
+    QVERIFY2(!f->MeRisultato->Text().empty(), "a verdict shown before CONTINUA");
+    QVERIFY2(!f->EdPunteggio->Text().empty(), "a score shown before CONTINUA");
     f.Script({47, 5, 3, 1});
     QTest::mouseClick(f->BtRestart, Qt::LeftButton);
     QCOMPARE(boxes.boxes.size(), std::size_t(1));
@@ -146,7 +132,7 @@ void TestSetup::restartThatFailsLeavesWhatItWrote()
     QCOMPARE(f->MeRisultato->Text(), String());
     QCOMPARE(f->EdPunteggio->Text(), String());
     QCOMPARE(Captions(f.form.get()), (QStringList{"", "", "", ""}));
-    QVERIFY(!f->RadioButton1->Checked());
+    QVERIFY2(!f->RadioButton1->Checked(), "choice 1 no longer marked");
     QCOMPARE(f.State().Posizione(), 2);
     QCOMPARE(f.State().Resto(), 2);
 }
@@ -189,7 +175,7 @@ void TestSetup::seededOnceAtStart()
             form.Button2Click(nullptr);
         }
         QCOMPARE(log.count(QLatin1Char('S')), 1);
-        QVERIFY(log.count(QLatin1Char('d')) >= 6 * 4); // the problems were drawn from it
+        QVERIFY2(log.count(QLatin1Char('d')) >= 6 * 4, qPrintable("the six problems drawn from it: " + log));
     }
     SetRandomSource(std::move(previous));
 }

@@ -208,7 +208,7 @@ void TestWindow::textsAtStart()
     QVERIFY(!f->MemoHelp->isVisible());
     QVERIFY(f->MeRisultato->isVisible());
     QCOMPARE(f->RadioGroup1->children().size(), 0);
-    for (TRadioButton* c : {f->RadioButton1, f->RadioButton2, f->RadioButton3, f->RadioButton4}) {
+    for (TRadioButton* c : f->Scelte) {
         QVERIFY(!c->Checked());
         QCOMPARE(c->parentWidget(), f->ClientArea()); // siblings, not the frame's children
     }
@@ -247,7 +247,7 @@ void TestWindow::initialFocusSelectsTheFirstOperand()
     f->Show();
     // In place as the window shows, before any activation brings it.
     QCOMPARE(f->focusWidget(), f->EdprimoOperando);
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     QCOMPARE(QApplication::focusWidget(), f->EdprimoOperando);
     QCOMPARE(f->EdprimoOperando->selectedText(), QStringLiteral("47"));
 }
@@ -255,9 +255,9 @@ void TestWindow::initialFocusSelectsTheFirstOperand()
 void TestWindow::frameClickDoesNothing()
 {
     ScriptedForm f({47, 5, 3, 1, 4, 9, 14});
-    QVERIFY(f.ShowActive());
+    QVERIFY2(f.ShowActive(), "the window shown and active");
     int clicks = 0;
-    for (TRadioButton* c : {f->RadioButton1, f->RadioButton2, f->RadioButton3, f->RadioButton4})
+    for (TRadioButton* c : f->Scelte)
         c->OnClick = [&clicks](TObject*) { ++clicks; };
     // Right of the choices, and below the last one.
     for (QPoint p : {QPoint(200, 60), QPoint(20, 230), QPoint(120, 20)}) {
@@ -267,7 +267,7 @@ void TestWindow::frameClickDoesNothing()
     QTest::mouseClick(f->Label2, Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), f->EdprimoOperando);
     QCOMPARE(clicks, 0);
-    for (TRadioButton* c : {f->RadioButton1, f->RadioButton2, f->RadioButton3, f->RadioButton4})
+    for (TRadioButton* c : f->Scelte)
         QVERIFY(!c->Checked());
 }
 
