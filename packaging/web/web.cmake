@@ -102,16 +102,18 @@ if(CONTOLESTO_TESTS)
         endforeach()
     endfunction()
     # The whole round, the page's messages, the keyboard, the error box.
-    contolesto_web_test(e2e e2e.mjs 600 "chromium" ${web_site} ${web_layout} @SHOTS@)
+    contolesto_web_test(e2e e2e.mjs 600 "chromium;firefox" ${web_site} ${web_layout} @SHOTS@)
     # The same test with its browser killed, or frozen, under it.
     add_test(NAME web_browser_lost
         COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/lost.mjs ${web_site} ${web_layout} ${web_shots}/lost)
     set_tests_properties(web_browser_lost PROPERTIES TIMEOUT 300)
     # The second visit with no network, a newer version over an older,
-    # downloads cut in the middle, the compressed copies, installable.
+    # downloads cut in the middle, the compressed copies, installable. (In
+    # Firefox ESR 153 here the newer version was not installed within the
+    # wait: not registered there yet.)
     contolesto_web_test(offline offline.mjs 600 "chromium" ${web_site} ${CMAKE_CURRENT_BINARY_DIR}/site-inputs.json @SHOTS@)
     # Every way the error box opens, with no exec() in a page; a drag.
-    contolesto_web_test(errorbox errorbox.mjs 300 "chromium" ${web_site} ${web_layout} @SHOTS@)
+    contolesto_web_test(errorbox errorbox.mjs 300 "chromium;firefox" ${web_site} ${web_layout} @SHOTS@)
     # A whole round by ear: the Orca screen reader and a headed Chromium on
     # an X server of their own (tests/web/with-orca.py), its log in orca/.
     add_test(NAME web_screen_reader

@@ -270,6 +270,16 @@ export async function launch({ width = 1024, height = 768, headless = true, env 
   return { engine, name: engineName, browser, page, cdp, pid, answers, close, problems, log: () => log };
 }
 
+// The line slowed to rate bytes a second (0: as fast as it goes): by
+// Chromium's network emulation (20 ms each way too), else, in the engines
+// that have none, by the page's server.
+export async function slowLine(launched, server, rate) {
+  if (launched.cdp)
+    await within(callLimit, "the network's emulation", launched.page.emulateNetworkConditions(
+      rate ? { latency: 20, download: rate, upload: rate } : null));
+  else server.rate = rate;
+}
+
 // The page's evaluation of an expression (promises awaited), within the
 // call's limit.
 export const evaluate = (page, expression) => within(callLimit, expression, page.evaluate(expression));

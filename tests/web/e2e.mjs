@@ -16,7 +16,7 @@
 import fs from "node:fs";
 import path from "node:path";
 import { check, click, engineName, evaluate, finish, launch, pageConsole, pixels, press, readLayout, run, screenshot, serve,
-         steps, tap, waitFor, watchMirror } from "./browser.mjs";
+         slowLine, steps, tap, waitFor, watchMirror } from "./browser.mjs";
 
 const [site, layoutFile, shots] = process.argv.slice(2);
 if (!site || !layoutFile || !shots) {
@@ -120,9 +120,8 @@ const another = async () => {
 let problem = null;
 let next = null;
 await step("the load", async () => {
-  // Slowed to a school's line (8 Mbit/s, the server's rate), so that the
-  // progress is seen.
-  server.rate = 1024 * 1024;
+  // Slowed to a school's network, so that the progress is seen.
+  await slowLine(browser, server, 4 * 1024 * 1024);
   await page.goto(server.url, { waitUntil: "domcontentloaded" });
   const progress = await waitFor("the progress bar moving", 60, () => js(
     "(() => { const p = document.getElementById('avanzamento'); return p && !p.hidden && p.value > 0 && p.value < 90 " +
@@ -130,7 +129,7 @@ await step("the load", async () => {
   check(/Caricamento/.test(progress), `progress while loading: "${progress}"`);
   await screenshot(page, path.join(shots, "web-loading.png"));
   await waitFor("the window shown", 180, async () => (await state()) === "pronto" || (await state()) === "errore");
-  server.rate = 0;
+  await slowLine(browser, server, 0);
   if (!check((await state()) === "pronto", "the program starts"))
     throw new Error("the page says: " + (await js("document.getElementById('messaggio').textContent")));
 }, { needed: true });
