@@ -101,6 +101,13 @@ const ocr = async (name, [l, t, w, h], scale = 1) => {
   return run("tesseract", ["stdin", "stdout", "--psm", "6"], png, { OMP_THREAD_LIMIT: "1" })
     .toString().replace(/\s+/g, " ").trim();
 };
+// What OCR reads in a place once it matches (the panel is drawn a moment
+// after the verdict is said), or what it read last.
+const shows = async (name, where, expected) => {
+  let text = "";
+  await waitFor(`${expected} in ${name}`, 10, async () => expected.test(text = await ocr(name, where)), 300).catch(() => {});
+  return text;
+};
 // F2: the problem and the four choices.
 const board = async () => {
   await press(page, "F2");
@@ -212,18 +219,18 @@ await step("choices with the mouse, the score, AIUTO", async () => {
   await pressAt(place.choice(wrong));
   let verdict = await said("the verdict of a wrong choice");
   check(verdict.startsWith("ERRATO!") && verdict.includes(`RISPOSTA ESATTA=${b.result}`), `wrong choice: "${verdict}"`);
-  const seen = await ocr("web-verdict-wrong.png", place.verdict);
+  const seen = await shows("web-verdict-wrong.png", place.verdict, new RegExp(`ERRATO.*${b.result}`));
   check(/ERRATO/.test(seen) && seen.includes(String(b.result)), `the panel shows it: "${seen}"`);
   await pressAt(place.choice(b.right));
   verdict = await said("the verdict of the right choice");
   check(verdict.startsWith("ESATTO!"), `right choice: "${verdict}"`);
-  check(/ESATTO/.test(await ocr("web-verdict-right.png", place.verdict)), "the panel shows ESATTO!");
+  check(/ESATTO/.test(await shows("web-verdict-right.png", place.verdict, /ESATTO/)), "the panel shows ESATTO!");
 
   // The score: one right of two.
   await pressAt(place.punteggio);
   const score = await said("the score");
   check(score === "PUNTEGGIO=50%", `score: "${score}"`);
-  check(/PUNTEGGIO=50%/.test(await ocr("web-score.png", place.punteggioBox)), "the score box shows it");
+  check(/PUNTEGGIO=50%/.test(await shows("web-score.png", place.punteggioBox, /PUNTEGGIO=50%/)), "the score box shows it");
 
   // AIUTO: the help over the verdict panel.
   await pressAt(place.aiuto);
