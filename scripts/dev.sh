@@ -8,7 +8,8 @@
 #   windows: the installers for Windows (NSIS and MSI) and the zip,
 #         cross-built and tested under Wine (build-windows/; scripts/windows.sh)
 #   web:  the page for a web browser, built with Qt for WebAssembly and
-#         tested in headless Chromium (build-web/site/; scripts/web.sh);
+#         tested in Chromium, Firefox ESR and WebKitGTK (build-web/site/;
+#         scripts/web.sh);
 #         `web --serve` then serves it on 127.0.0.1
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -48,11 +49,13 @@ if [[ $mode == web ]]; then
     # Debian's emscripten and the host's Qt tools (moc, rcc, uic), the fonts
     # the page embeds and the tool that cuts them (fonttools), the page's
     # compressors and the icons' drawer, xz for a ready Qt and patch for
-    # Qt's source; the tests' Chromium, Node, OCR, and the loopback of their
-    # network namespace; for the test with the Orca screen reader, an X
-    # server, its input, the accessibility bus and Orca.
+    # Qt's source; the tests' browsers (Chromium, Firefox ESR, and WebKitGTK's
+    # WebDriver with its MiniBrowser), Node, OCR, and the loopback of their
+    # network namespace; an X server (Firefox headless and WebKitGTK draw
+    # WebGL only on one), and for the test with the Orca screen reader its
+    # input, the accessibility bus and Orca.
     packages+=(emscripten qt6-base-dev-tools fonts-dejavu-core fonttools brotli gzip librsvg2-bin xz-utils patch
-               python3 chromium nodejs tesseract-ocr iproute2
+               python3 chromium firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 nodejs tesseract-ocr iproute2
                xvfb xdotool dbus-daemon at-spi2-core python3-pyatspi orca)
     # And npm, for the tests' pinned packages: Debian's nodejs has it apart,
     # other builds of Node (nodesource's) bring their own, which Debian's npm

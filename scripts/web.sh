@@ -13,7 +13,7 @@
 #   2. builds the program for the browser in build-web/ (the link takes a
 #      minute or more);
 #   3. lays out the page in build-web/site/, ready to copy to a web server;
-#   4. runs the page's tests in headless Chromium under ctest (each with a
+#   4. runs the page's tests in Chromium, Firefox ESR and WebKitGTK under ctest (each with a
 #      time limit; packaging/web/web.cmake): the page, and the page offline,
 #      updated and installed, driven by the pinned npm packages of
 #      tests/web/package.json, installed first.
@@ -183,7 +183,7 @@ if ! cmp -s "$web_tests/package-lock.json" "$web_tests/node_modules/.contolesto-
     cp "$web_tests/package-lock.json" "$web_tests/node_modules/.contolesto-lock"
 fi
 
-say "the page's tests in headless Chromium (screenshots in $build/screenshots/)"
+say "the page's tests in Chromium, Firefox ESR and WebKitGTK (screenshots in $build/screenshots/)"
 rm -rf "$build/screenshots"
 start=$SECONDS
 status=0

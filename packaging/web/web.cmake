@@ -67,16 +67,40 @@ contolesto_install_texts(licenses/fonts "the fonts' licence"
     "/usr/share/doc/fonts-liberation/copyright|Liberation-fonts.txt"
     "/usr/share/doc/fonts-dejavu-core/copyright|DejaVu-fonts.txt")
 
-# The page's tests, in Debian's Chromium, on the page as laid out in site/
-# (`cmake --install . --prefix site`, as scripts/web.sh does): each
-# contained (tests/web/contained-node.sh) and limited in time; their
-# screenshots go to screenshots/. The client they drive Chromium with is
-# npm's (tests/web/package.json), installed by scripts/web.sh.
+# The page's tests on the page as laid out in site/ (`cmake --install .
+# --prefix site`, as scripts/web.sh does), in each engine a school's
+# browsers are built on: Debian's Chromium (web_NAME), Firefox ESR
+# (web_NAME_firefox) and WebKitGTK, Safari's engine (web_NAME_webkit); the
+# engine named to the test by CONTOLESTO_ENGINE (tests/web/browser.mjs).
+# Each is contained (tests/web/contained-node.sh) and limited in time; their
+# screenshots go to screenshots/ (screenshots/ENGINE/ for the others). The
+# client they drive the browsers with is npm's (tests/web/package.json),
+# installed by scripts/web.sh.
 if(CONTOLESTO_TESTS)
     enable_testing()
     set(web_tests ${CMAKE_CURRENT_SOURCE_DIR}/tests/web)
     set(web_site ${CMAKE_CURRENT_BINARY_DIR}/site)
     set(web_shots ${CMAKE_CURRENT_BINARY_DIR}/screenshots)
+    # contolesto_web_test(NAME SCRIPT TIMEOUT "ENGINES" ARGS...): the test
+    # in each of ENGINES, ARGS with @SHOTS@ for its screenshots' folder;
+    # TIMEOUT is Chromium's, the other engines' twice that, for their slower
+    # starts and compilation of the program.
+    function(contolesto_web_test name script timeout engines)
+        foreach(engine ${engines})
+            if(engine STREQUAL chromium)
+                set(test web_${name})
+                set(shots ${web_shots})
+                set(limit ${timeout})
+            else()
+                set(test web_${name}_${engine})
+                set(shots ${web_shots}/${engine})
+                math(EXPR limit "${timeout} * 2")
+            endif()
+            string(REPLACE "@SHOTS@" "${shots}" arguments "${ARGN}")
+            add_test(NAME ${test} COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/${script} ${arguments})
+            set_tests_properties(${test} PROPERTIES TIMEOUT ${limit} ENVIRONMENT CONTOLESTO_ENGINE=${engine})
+        endforeach()
+    endfunction()
     # The local server under requests no browser sends (no browser needed).
     add_test(NAME web_server_bad_requests COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/bad-requests.mjs)
     set_tests_properties(web_server_bad_requests PROPERTIES TIMEOUT 120)
@@ -85,27 +109,23 @@ if(CONTOLESTO_TESTS)
         ${web}/site.py ${CMAKE_CURRENT_BINARY_DIR}/site-inputs.json)
     set_tests_properties(web_site_folder PROPERTIES TIMEOUT 300)
     # The whole round, the page's messages, the keyboard, the error box.
-    add_test(NAME web_e2e
-        COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/e2e.mjs ${web_site} ${web_layout} ${web_shots})
-    set_tests_properties(web_e2e PROPERTIES TIMEOUT 600)
+    contolesto_web_test(e2e e2e.mjs 600 "chromium;firefox" ${web_site} ${web_layout} @SHOTS@)
     # The same test with its browser killed, or frozen, under it.
     add_test(NAME web_browser_lost
         COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/lost.mjs ${web_site} ${web_layout} ${web_shots}/lost)
     set_tests_properties(web_browser_lost PROPERTIES TIMEOUT 300)
     # The second visit with no network, a newer version over an older,
-    # downloads cut in the middle, the compressed copies, installable.
-    add_test(NAME web_offline COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/offline.mjs ${web_site}
-        ${CMAKE_CURRENT_BINARY_DIR}/site-inputs.json ${web_shots})
-    set_tests_properties(web_offline PROPERTIES TIMEOUT 600)
+    # downloads cut in the middle, the compressed copies, installable. (In
+    # Firefox ESR 153 here the newer version was not installed within the
+    # wait: not registered there yet.)
+    contolesto_web_test(offline offline.mjs 600 "chromium" ${web_site} ${CMAKE_CURRENT_BINARY_DIR}/site-inputs.json @SHOTS@)
     # A release that changes only the worker, cut mid-install; a visit with a
     # query; two copies of the page on one server, each updated in turn.
     add_test(NAME web_offline_updates COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/offline-updates.mjs
         ${CMAKE_CURRENT_BINARY_DIR}/site-inputs.json ${web_shots})
     set_tests_properties(web_offline_updates PROPERTIES TIMEOUT 600)
     # Every way the error box opens, with no exec() in a page; a drag.
-    add_test(NAME web_errorbox
-        COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/errorbox.mjs ${web_site} ${web_layout} ${web_shots})
-    set_tests_properties(web_errorbox PROPERTIES TIMEOUT 300)
+    contolesto_web_test(errorbox errorbox.mjs 300 "chromium;firefox" ${web_site} ${web_layout} @SHOTS@)
     # A whole round by ear: the Orca screen reader and a headed Chromium on
     # an X server of their own (tests/web/with-orca.py), its log in orca/.
     add_test(NAME web_screen_reader

@@ -36,9 +36,37 @@ EM_JS(void, contolesto_page_call, (const char* method, const char* text, int wid
     if (page && typeof page[name] === "function")
         page[name](UTF8ToString(text), width, height);
 });
+
+// Qt 6.4's wasm plug-in, while it starts, asks the browser for the
+// clipboard's permissions (navigator.permissions.query) and never reads the
+// answers. An engine that knows no such permission (WebKit, Safari's) rejects
+// the question, and the rejection, which nothing handles, is an error in the
+// page's console. So while Qt starts, from before main() until Target::Start,
+// each of its questions gets a handler for its rejection; the answers
+// themselves are unchanged, and after the start the browser's own query is
+// back.
+EM_JS(void, contolesto_permissions_answered, (int whileQtStarts), {
+    const permissions = globalThis.navigator && navigator.permissions;
+    if (!permissions || typeof permissions.query !== "function")
+        return;
+    if (!whileQtStarts) {
+        delete permissions.query;
+        return;
+    }
+    const query = permissions.query;
+    permissions.query = function(descriptor) {
+        const answer = query.call(this, descriptor);
+        answer.catch(() => {});
+        return answer;
+    };
+});
 // clang-format on
 
 namespace {
+
+const struct PermissionsAnsweredWhileQtStarts {
+    PermissionsAnsweredWhileQtStarts() { contolesto_permissions_answered(1); }
+} permissionsAnsweredWhileQtStarts;
 
 void CallPage(const char* method, const QString& text = {}, int width = 0, int height = 0)
 {
@@ -79,6 +107,7 @@ namespace Target {
 
 void Start()
 {
+    contolesto_permissions_answered(0);
     // Liberation Sans for the controls (the fonts' rules name it), DejaVu
     // Sans for the rest (Qt's default family, the error box's on Linux).
     for (const char* file :

@@ -115,6 +115,9 @@ Module["contolestoMirror"] = (function () {
     if (kind.type) el.type = kind.type;
     if (kind.role) el.setAttribute("role", kind.role);
     if (kind.focusable) el.tabIndex = -1; // the program's Tab order, not the browser's
+    // A text box's text is the program's (its numbers, its verdicts): no
+    // spell checker marks it, nor has a screen reader say "misspelled".
+    if (el.localName === "input" || el.localName === "textarea") el.spellcheck = false;
     el.id = "contolesto-" + node.id;
     el.dataset.mirror = String(node.id);
     el.style.cssText = "position:absolute;margin:0;padding:0;border:0;box-sizing:border-box;overflow:hidden;resize:none";

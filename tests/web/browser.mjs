@@ -188,8 +188,9 @@ export async function launch({ width = 1024, height = 768, headless = true, env 
         headless, userDataDir: profile, env: environment, args, timeout: seconds(60), protocolTimeout: callLimit,
         defaultViewport: null, handleSIGINT: false, handleSIGTERM: false, handleSIGHUP: false,
         // The page is in Italian: no offer to translate it (a screen reader
-        // would speak it).
-        extraPrefsFirefox: { "browser.translations.enable": false, ...firefoxPrefs },
+        // would speak it). Touch events on, as on a device with a touch
+        // screen (tap() touches it).
+        extraPrefsFirefox: { "browser.translations.enable": false, "dom.w3c_touch_events.enabled": 1, ...firefoxPrefs },
       });
     } else {
       if (preferences) {
@@ -267,6 +268,16 @@ export async function launch({ width = 1024, height = 768, headless = true, env 
     return [...reported];
   };
   return { engine, name: engineName, browser, page, cdp, pid, answers, close, problems, log: () => log };
+}
+
+// The line slowed to rate bytes a second (0: as fast as it goes): by
+// Chromium's network emulation (20 ms each way too), else, in the engines
+// that have none, by the page's server.
+export async function slowLine(launched, server, rate) {
+  if (launched.cdp)
+    await within(callLimit, "the network's emulation", launched.page.emulateNetworkConditions(
+      rate ? { latency: 20, download: rate, upload: rate } : null));
+  else server.rate = rate;
 }
 
 // The page's evaluation of an expression (promises awaited), within the
@@ -377,6 +388,60 @@ export function check(ok, what) {
   return ok;
 }
 export const failures = () => failed;
+
+// A test's steps, in the browser launch() gave: each step runs its checks,
+// and a step that fails (a wait that runs out, say) is one failed check,
+// named, its screenshot taken as NAME-failure-N.png in shots; the next
+// steps still run, so that a run tells every failure, not only its first.
+// Only a lost or frozen browser, or a failed step marked needed (the
+// program never started, say), leaves the rest untried, each said so.
+// Returns step(what, body, { needed }), true if body ended well.
+export function steps(launched, shots, name) {
+  let stopped = null;
+  let count = 0;
+  return async (what, body, { needed = false } = {}) => {
+    if (stopped) {
+      console.log(`skip ${what} (${stopped})`);
+      return false;
+    }
+    try {
+      await body();
+      return true;
+    } catch (error) {
+      // A lost or frozen browser is named first, with what the test was doing.
+      const why = lost() ? await lost()
+        : !(await launched.answers()) && `${launched.name} (pid ${launched.pid}) does not answer`;
+      const said = error.message || String(error);
+      check(false, `${what}: ${why && !said.includes(why) ? `${why}: ${said}` : why ? said : error.stack || said}`);
+      if (!why && shots)
+        try { await screenshot(launched.page, path.join(shots, `${name}-failure-${++count}.png`)); } catch { /* gone */ }
+      if (why || needed) stopped = why ? "the browser is lost" : `${what} failed`;
+      return false;
+    }
+  };
+}
+
+// The end of a test, the same for every test: the page reported no error
+// (its console, its uncaught exceptions and rejections: launched.problems)
+// unless told otherwise, everything closed (each of close, in turn), the
+// page's console shown if a check failed, the count said, and the exit
+// status: 1 if any check failed, else 0.
+export async function finish(what, { launched = [], close = [], console: said = [] } = {}) {
+  for (const browser of launched) {
+    try {
+      const problems = await within(callLimit, "the page's errors", browser.problems());
+      check(problems.length === 0, `${browser.name} reported no error in the page` +
+            (problems.length ? `: ${problems.map((p) => p.split("\n")[0]).join(" | ")}` : ""));
+    } catch (error) {
+      check(false, `the page's errors in ${browser.name}: ${error.message}`);
+    }
+  }
+  for (const undo of close)
+    try { await undo(); } catch (error) { check(false, `closing: ${error.message}`); }
+  if (failed && said.length) console.log("page console:\n" + said.join("\n"));
+  console.log(failed ? `${failed} ${what} check(s) failed in ${engineName}` : `every ${what} check passed in ${engineName}`);
+  process.exit(failed ? 1 : 0);
+}
 
 // A PNG's pixels: { width, height, at(x, y) -> [r, g, b] }.
 export function pixels(png) {

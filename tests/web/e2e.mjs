@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Contolesto developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The page in Debian's Chromium, headless, served from a sub-folder of
-// 127.0.0.1: the load, the window's size and place, choices pressed with the
+// The page in a browser (the engine CONTOLESTO_ENGINE names:
+// tests/web/browser.mjs), headless, served from a sub-folder of 127.0.0.1: the load, the window's size and place, choices pressed with the
 // mouse and with Alt+digit, a division's remainder, the score, the error box
 // of a bad operand and the focus back, what a screen reader gets (the
 // window's controls in the page's accessibility tree, and what the page
@@ -11,12 +11,12 @@
 //
 // usage: sh tests/web/contained-node.sh tests/web/e2e.mjs SITE LAYOUT SCREENSHOTS
 // LAYOUT: the layout table as the build printed it (build-web/layout.json).
-// Run by tests/web/contained-node.sh, so that Chromium dies with it.
+// Run by tests/web/contained-node.sh, so that the browser dies with it.
 
 import fs from "node:fs";
 import path from "node:path";
-import { check, click, evaluate, failures, launch, lost, pageConsole, pixels, press, readLayout, run, screenshot, serve, tap,
-         waitFor, watchMirror } from "./browser.mjs";
+import { check, click, engineName, evaluate, finish, launch, pageConsole, pixels, press, readLayout, run, screenshot, serve,
+         slowLine, steps, tap, waitFor, watchMirror } from "./browser.mjs";
 import { injected, policyViolations } from "./policy.mjs";
 
 const [site, layoutFile, shots] = process.argv.slice(2);
@@ -73,40 +73,66 @@ function titleBar(shot) {
 let origin = [0, 0];
 
 const server = await serve(site, "/scuola/contolesto/");
-const chrome = await launch(viewport);
-const { page, cdp } = chrome;
+const browser = await launch(viewport);
+const { page } = browser;
 const js = (expression) => evaluate(page, expression);
 const pageSaid = pageConsole(page);
 const violations = await policyViolations(page);
 const requests = [];
 page.on("request", (request) => requests.push(request.url()));
-try {
-  const mirrorHeard = await watchMirror(page);
-  // What the page has said for a screen reader (as the window's mirror
-  // tells the test). said(what) waits for the next and returns it; each is
-  // said once, so two new ones at a time fail the test.
-  let heard = 0;
-  const said = async (what) => {
-    const now = await waitFor(what, 30, async () => { const s = (await mirrorHeard()).said; return s.length > heard && s; });
-    if (now.length - heard > 1)
-      throw new Error(`${what}: ${now.length - heard} announcements at once: ${JSON.stringify(now.slice(heard))}`);
-    heard = now.length;
-    return now[now.length - 1];
-  };
-  const state = () => js("document.documentElement.dataset.stato || ''");
-  // A page point from a place in the window's client area (its centre).
-  const at = ([l, t, w, h]) => [origin[0] + l + w / 2, origin[1] + t + h / 2];
-  const pressAt = (p) => click(page, ...at(p));
-  const ocr = async (name, [l, t, w, h], scale = 1) => {
-    const png = await screenshot(page, path.join(shots, name), { x: origin[0] + l, y: origin[1] + t, width: w, height: h }, scale);
-    // One thread: OpenMP's threads spin while they wait, and on a busy
-    // machine one small image then takes tesseract 40 s instead of 0.4.
-    return run("tesseract", ["stdin", "stdout", "--psm", "6"], png, { OMP_THREAD_LIMIT: "1" })
-      .toString().replace(/\s+/g, " ").trim();
-  };
+const step = steps(browser, shots, "web");
+const mirrorHeard = await watchMirror(page);
 
-  // The load: slowed to a school's network, so that the progress is seen.
-  await page.emulateNetworkConditions({ latency: 20, download: 4 * 1024 * 1024, upload: 1024 * 1024 });
+// What the page has said for a screen reader (as the window's mirror
+// tells the test). said(what) waits for the next and returns it; each is
+// said once, so two new ones at a time fail the test.
+let heard = 0;
+const said = async (what) => {
+  const now = await waitFor(what, 30, async () => { const s = (await mirrorHeard()).said; return s.length > heard && s; });
+  const many = now.length - heard;
+  heard = now.length;
+  if (many > 1) throw new Error(`${what}: ${many} announcements at once: ${JSON.stringify(now.slice(-many))}`);
+  return now[now.length - 1];
+};
+const state = () => js("document.documentElement.dataset.stato || ''");
+// A page point from a place in the window's client area (its centre).
+const at = ([l, t, w, h]) => [origin[0] + l + w / 2, origin[1] + t + h / 2];
+const pressAt = (p) => click(page, ...at(p));
+const ocr = async (name, [l, t, w, h], scale = 1) => {
+  const png = await screenshot(page, path.join(shots, name), { x: origin[0] + l, y: origin[1] + t, width: w, height: h }, scale);
+  // One thread: OpenMP's threads spin while they wait, and on a busy
+  // machine one small image then takes tesseract 40 s instead of 0.4.
+  return run("tesseract", ["stdin", "stdout", "--psm", "6"], png, { OMP_THREAD_LIMIT: "1" })
+    .toString().replace(/\s+/g, " ").trim();
+};
+// What OCR reads in a place once it matches (the panel is drawn a moment
+// after the verdict is said), or what it read last.
+const shows = async (name, where, expected) => {
+  let text = "";
+  await waitFor(`${expected} in ${name}`, 10, async () => expected.test(text = await ocr(name, where)), 300).catch(() => {});
+  return text;
+};
+// F2: the problem and the four choices.
+const board = async () => {
+  await press(page, "F2");
+  const text = await said("F2's announcement");
+  const p = parseProblem(text);
+  const captions = [...text.matchAll(/Risposta (\d): (-?\d+)\./g)].map((m) => Number(m[2]));
+  if (!p || captions.length !== 4) throw new Error("F2 said: " + text);
+  const { result, rest } = solve(p);
+  return { p, captions, result, rest, right: captions.indexOf(result) + 1, text };
+};
+// A new problem, with CONTINUA.
+const another = async () => {
+  await pressAt(place.continua);
+  return parseProblem(await said("a new problem"));
+};
+
+let problem = null;
+let next = null;
+await step("the load", async () => {
+  // Slowed to a school's network, so that the progress is seen.
+  await slowLine(browser, server, 4 * 1024 * 1024);
   await page.goto(server.url, { waitUntil: "domcontentloaded" });
   const progress = await waitFor("the progress bar moving", 60, () => js(
     "(() => { const p = document.getElementById('avanzamento'); return p && !p.hidden && p.value > 0 && p.value < 90 " +
@@ -114,17 +140,21 @@ try {
   check(/Caricamento/.test(progress), `progress while loading: "${progress}"`);
   await screenshot(page, path.join(shots, "web-loading.png"));
   await waitFor("the window shown", 180, async () => (await state()) === "pronto" || (await state()) === "errore");
-  await page.emulateNetworkConditions(null);
+  await slowLine(browser, server, 0);
   if (!check((await state()) === "pronto", "the program starts"))
     throw new Error("the page says: " + (await js("document.getElementById('messaggio').textContent")));
+}, { needed: true });
 
-  // The page's policy: a script put into it is refused, and so is eval()
-  // (the program runs with neither 'unsafe-inline' nor 'unsafe-eval').
+await step("the page's policy", async () => {
+  // A script put into the page is refused, and so is eval() (the program
+  // runs with neither 'unsafe-inline' nor 'unsafe-eval').
   const foreignCode = await injected(page);
   check(!foreignCode.ran && foreignCode.refusedBy === "script-src-elem" && foreignCode.evaluated === "EvalError",
         `a script put into the page is refused (${foreignCode.refusedBy}), and eval() (${foreignCode.evaluated})`);
+});
 
-  // Size and place: the window whole at its designed size, centred.
+await step("the window's size and place, its first board", async () => {
+  // The window whole at its designed size, centred.
   const box = await js("(() => { const r = document.querySelector('#schermo canvas').getBoundingClientRect(); " +
                        "return [r.left, r.top, r.width, r.height]; })()");
   origin = [Math.floor(box[0]), Math.floor(box[1])];
@@ -157,9 +187,11 @@ try {
         `the window's face reaches its corners (${face})`);
   check(same(first.at(origin[0] - 2, origin[1] + Math.floor(H / 2)), pageBackground)
         && same(first.at(origin[0] + W + 1, origin[1] + Math.floor(H / 2)), pageBackground), "the page's background beside it");
+});
 
+await step("the problem announced, F2", async () => {
   // What a screen reader gets: the problem is announced at start.
-  const problem = parseProblem(await said("the problem announced at start"));
+  problem = parseProblem(await said("the problem announced at start"));
   check(problem !== null, `the problem is announced: ${problem}`);
   // Each control is, in the page, an element of its kind lying at its
   // place (from its top left corner: a label takes its text's size, a
@@ -181,39 +213,36 @@ try {
     return unlike;
   })()`);
   check(unlike.length === 0, `each control of the layout is the element of its kind${unlike.length ? ": not " + unlike.join("; ") : ""}`);
-
-  // F2: the problem and the four choices. The keys reach the program from
-  // the start, with no press first.
-  const board = async () => {
-    await press(page, "F2");
-    const text = await said("F2's announcement");
-    const p = parseProblem(text);
-    const captions = [...text.matchAll(/Risposta (\d): (-?\d+)\./g)].map((m) => Number(m[2]));
-    if (!p || captions.length !== 4) throw new Error("F2 said: " + text);
-    const { result, rest } = solve(p);
-    return { p, captions, result, rest, right: captions.indexOf(result) + 1, text };
-  };
-  let b = await board();
+  // Its text boxes are not spell-checked (a screen reader would say
+  // "misspelled" of a number or a verdict).
+  const checked = await js("[...document.querySelectorAll('#contolesto-finestra input[type=text], #contolesto-finestra textarea')]" +
+                           ".filter((el) => el.spellcheck).map((el) => el.getAttribute('aria-label') || el.id)");
+  check(checked.length === 0, `no text box of the window is spell-checked${checked.length ? ": " + checked.join(", ") : ""}`);
+  // The keys reach the program from the start, with no press first.
+  const b = await board();
   check(JSON.stringify(b.p) === JSON.stringify(problem) && b.right >= 1,
         `F2 says the problem and the choices, one of them right: ${b.text}`);
+});
 
+await step("choices with the mouse, the score, AIUTO", async () => {
   // A wrong choice with the mouse, then the right one.
+  const b = await board();
   const wrong = [1, 2, 3, 4].find((n) => n !== b.right);
   await pressAt(place.choice(wrong));
   let verdict = await said("the verdict of a wrong choice");
   check(verdict.startsWith("ERRATO!") && verdict.includes(`RISPOSTA ESATTA=${b.result}`), `wrong choice: "${verdict}"`);
-  const seen = await ocr("web-verdict-wrong.png", place.verdict);
+  const seen = await shows("web-verdict-wrong.png", place.verdict, new RegExp(`ERRATO.*${b.result}`));
   check(/ERRATO/.test(seen) && seen.includes(String(b.result)), `the panel shows it: "${seen}"`);
   await pressAt(place.choice(b.right));
   verdict = await said("the verdict of the right choice");
   check(verdict.startsWith("ESATTO!"), `right choice: "${verdict}"`);
-  check(/ESATTO/.test(await ocr("web-verdict-right.png", place.verdict)), "the panel shows ESATTO!");
+  check(/ESATTO/.test(await shows("web-verdict-right.png", place.verdict, /ESATTO/)), "the panel shows ESATTO!");
 
   // The score: one right of two.
   await pressAt(place.punteggio);
   const score = await said("the score");
   check(score === "PUNTEGGIO=50%", `score: "${score}"`);
-  check(/PUNTEGGIO=50%/.test(await ocr("web-score.png", place.punteggioBox)), "the score box shows it");
+  check(/PUNTEGGIO=50%/.test(await shows("web-score.png", place.punteggioBox, /PUNTEGGIO=50%/)), "the score box shows it");
 
   // AIUTO: the help over the verdict panel.
   await pressAt(place.aiuto);
@@ -222,27 +251,29 @@ try {
     return /Clicca sulla risposta/.test(t) && t;
   }, 300);
   check(/Per uscire dal programma premi ESCI/.test(help), `AIUTO shows the help: "${help.slice(0, 80)}…"`);
+});
 
-  // A division's remainder: CONTINUA until the quiz draws one, then a wrong
-  // choice, whose verdict gives both the quotient and the remainder.
+await step("a division's remainder", async () => {
+  // CONTINUA until the quiz draws one, then a wrong choice, whose verdict
+  // gives both the quotient and the remainder.
   for (let i = 0; ; i++) {
     if (i === 300) throw new Error("no division in 300 problems");
-    await pressAt(place.continua);
-    const p = parseProblem(await said("a new problem"));
+    const p = await another();
     if (p && p[1] === "/") break;
   }
-  b = await board();
+  const b = await board();
   await pressAt(place.choice([1, 2, 3, 4].find((n) => n !== b.right)));
-  verdict = await said("a division's verdict");
+  const verdict = await said("a division's verdict");
   check(verdict.includes(`RISPOSTA ESATTA=${b.result}`) && verdict.endsWith(`RESTO=${b.rest}`),
         `division ${b.p.join(" ")}: "${verdict}"`);
+});
 
-  // The keyboard: Alt and the right choice's number.
-  await pressAt(place.continua);
-  await said("a new problem");
-  b = await board();
+await step("the keyboard", async () => {
+  // Alt and the right choice's number.
+  await another();
+  const b = await board();
   await press(page, `Alt+${b.right}`);
-  verdict = await said("the verdict of Alt+digit");
+  let verdict = await said("the verdict of Alt+digit");
   check(verdict.startsWith("ESATTO!"), `Alt+${b.right} on ${b.p.join(" ")}: "${verdict}"`);
 
   // The keyboard alone: from the selected choice an arrow moves the focus
@@ -257,22 +288,32 @@ try {
   await press(page, "Tab");
   await press(page, "Tab");
   await press(page, "Enter");
-  const next = parseProblem(await said("a new problem after Tab, Tab, Enter"));
+  next = parseProblem(await said("a new problem after Tab, Tab, Enter"));
   check(next !== null, `Tab to CONTINUA, Enter: a new problem, ${next}`);
+});
 
+await step("a press beside the window, a tap", async () => {
   // A press on the page beside the window leaves the keys with the program.
   await click(page, origin[0] / 2, origin[1] + H / 2);
-  b = await board();
+  const b = await board();
   check(b.right >= 1, "F2 after a press beside the window");
-
   // A tablet's finger: a tap on the right choice.
-  await tap(cdp, ...at(place.choice(b.right)));
-  verdict = await said("the verdict of a tap");
+  await tap(browser, ...at(place.choice(b.right)));
+  const verdict = await said("the verdict of a tap");
   check(verdict.startsWith("ESATTO!"), `a tap on choice ${b.right} of ${b.p.join(" ")}: "${verdict}"`);
+});
 
-  // A bad operand: one error box, titled Contolesto; once it closes the
-  // focus is back in the box with its text selected, so that what is typed
-  // next replaces it (F2 reads the box as the problem's first number).
+// What a reader gets of the error box: a dialog in the page, named as the
+// box, its text describing it, its button focused.
+const dialog = () => js("(() => { const d = [...document.querySelectorAll('#contolesto-finestra [role=dialog]')]; " +
+                        "return d.map((e) => ({ name: e.getAttribute('aria-label'), text: e.textContent, " +
+                        "focused: document.activeElement && e.contains(document.activeElement) " +
+                        "&& document.activeElement.getAttribute('aria-label') })); })()");
+await step("a bad operand's error box", async () => {
+  // One error box, titled Contolesto; once it closes the focus is back in
+  // the box with its text selected, so that what is typed next replaces it
+  // (F2 reads the box as the problem's first number).
+  const shown = next || parseProblem((await board()).text);
   await pressAt(place.primo);
   await press(page, "Control+a");
   for (const c of "abc") await press(page, c);
@@ -284,12 +325,6 @@ try {
   }, 300);
   const message = /.abc. is not a valid integer value\./.exec(boxText);
   check(message !== null, `the error box: "${message ? message[0] : boxText}"`);
-  // What a reader gets of it: a dialog in the page, named as the box, its
-  // text describing it, its button focused.
-  const dialog = () => js("(() => { const d = [...document.querySelectorAll('#contolesto-finestra [role=dialog]')]; " +
-                          "return d.map((e) => ({ name: e.getAttribute('aria-label'), text: e.textContent, " +
-                          "focused: document.activeElement && e.contains(document.activeElement) " +
-                          "&& document.activeElement.getAttribute('aria-label') })); })()");
   const dialogs = await waitFor("the error box in the page", 10, async () => { const d = await dialog(); return d.length && d; });
   check(dialogs.length === 1 && dialogs[0].name === "Contolesto" && dialogs[0].text === "'abc' is not a valid integer value."
         && dialogs[0].focused === "OK", `the page's dialog for it: ${JSON.stringify(dialogs)}`);
@@ -306,12 +341,20 @@ try {
   // The press on CONTINUA that failed to leave the box did nothing else: the
   // same problem (said() has also seen no announcement of a new one).
   const kept = parseProblem(afterBox);
-  check(kept && kept[1] === next[1] && kept[2] === next[2], `the press that left the box drew nothing new: ${kept}`);
+  check(kept && shown && kept[1] === shown[1] && kept[2] === shown[2], `the press that left the box drew nothing new: ${kept}`);
   check(!/valid integer/.test(await ocr("web-after-box.png", whole)) && (await dialog()).length === 0,
         "one error box only, gone from the page too");
+});
 
-  // The accessibility tree: the window's controls, the canvas hidden.
-  const ax = await cdp.send("Accessibility.getFullAXTree");
+await step("the accessibility tree", async () => {
+  // The window's controls, the canvas hidden, in the tree Chromium's
+  // DevTools show (the other engines have no call for theirs; the page's
+  // roles are read above, and tests/web/screen_reader.mjs hears them).
+  if (!browser.cdp) {
+    console.log(`     (not read in ${engineName}: its accessibility tree is Chromium's DevTools' call)`);
+    return;
+  }
+  const ax = await browser.cdp.send("Accessibility.getFullAXTree");
   const nodes = ax.nodes.filter((n) => !n.ignored)
     .map((n) => `${n.role?.value} ${JSON.stringify(n.name?.value ?? "")}${n.value ? " = " + JSON.stringify(n.value.value) : ""}`);
   fs.writeFileSync(path.join(shots, "web-ax-tree.txt"), nodes.join("\n") + "\n");
@@ -321,47 +364,72 @@ try {
         "the accessibility tree holds the window's controls, the canvas hidden");
   console.log("     accessibility tree, but for its texts: " +
               nodes.filter((n) => !/^(InlineTextBox|StaticText|paragraph|generic)/.test(n)).join("; "));
+});
 
-  // The window's mirror draws nothing: the page looks the same without it
-  // (the focus on a button, where no caret blinks).
-  await pressAt(place.continua);
-  await said("a new problem");
+await step("the mirror draws nothing", async () => {
+  // The page looks the same without it (the focus on a button, where no
+  // caret blinks).
+  await another();
   const withMirror = await screenshot(page);
   await js("document.getElementById('contolesto-finestra').style.display = 'none'");
   const withoutMirror = await screenshot(page);
   await js("document.getElementById('contolesto-finestra').style.display = ''");
   check(withMirror.equals(withoutMirror), "the page looks the same without the window's mirror (it draws nothing)");
+});
 
-  // ESCI: the page says the program has ended, and Ricomincia starts it again.
+// What the page reported as an error while the program ran: nothing.
+await step("no error in the page", async () => {
+  const problems = await browser.problems();
+  check(problems.length === 0, `${engineName} reported no error in the page during the round` +
+        (problems.length ? `: ${problems.map((p) => p.split("\n")[0]).join(" | ")}` : ""));
+});
+
+await step("ESCI, Ricomincia", async () => {
+  // The page says the program has ended, and Ricomincia starts it again.
   await pressAt(place.esci);
   await waitFor("the end message", 30, async () => (await state()) === "terminato");
   const end = await js("document.getElementById('fine').innerText");
   check(/Contolesto è terminato/.test(end) && /Ricomincia/.test(end) && (await js("document.getElementById('schermo').hidden")),
         `ESCI: "${end.replace(/\s+/g, " ")}"`);
   await screenshot(page, path.join(shots, "web-ended.png"));
-  await press(page, " "); // the focused Ricomincia button
+  // Ricomincia has the focus, for the keys; pressed as a pupil would.
+  check((await js("document.activeElement && document.activeElement.id")) === "ricomincia", "Ricomincia has the focus");
+  const [x, y] = await js("(() => { const r = document.getElementById('ricomincia').getBoundingClientRect(); " +
+                          "return [r.left + r.width / 2, r.top + r.height / 2]; })()");
+  await click(page, x, y);
   check(await waitFor("the program started again", 120, async () => (await state()) === "pronto"),
         "Ricomincia starts the program again");
+});
 
-  // A browser without WebAssembly, or without WebGL: a message, not a blank
-  // page (the page is told so before it loads).
-  for (const [what, hide, expected] of [
-    ["WebAssembly", "delete globalThis.WebAssembly;", /non supporta WebAssembly/],
-    ["WebGL", "HTMLCanvasElement.prototype.getContext = function () { return null; };", /WebGL non è disponibile/],
-  ]) {
+// A browser without WebAssembly, or without WebGL: a message, not a blank
+// page (the page is told so before it loads, on its first visit: no
+// service worker yet).
+for (const [what, hide, expected] of [
+  ["WebAssembly", "delete globalThis.WebAssembly;", /non supporta WebAssembly/],
+  ["WebGL", "HTMLCanvasElement.prototype.getContext = function () { return null; };", /WebGL non è disponibile/],
+]) {
+  await step(`a browser without ${what}`, async () => {
+    await js("navigator.serviceWorker.getRegistrations().then((all) => Promise.all(all.map((r) => r.unregister())))");
     const { identifier } = await page.evaluateOnNewDocument(hide);
-    await page.goto(server.url, { waitUntil: "domcontentloaded" });
-    await waitFor(`the page without ${what}`, 30, async () => (await state()) === "errore");
-    const text = await js("document.getElementById('messaggio').textContent");
-    check(expected.test(text) && (await js("document.getElementById('stato').getAttribute('role')")) === "alert",
-          `without ${what}: "${text}"`);
-    await screenshot(page, path.join(shots, `web-without-${what.toLowerCase()}.png`));
-    await page.removeScriptToEvaluateOnNewDocument(identifier);
-  }
+    try {
+      await page.goto(server.url, { waitUntil: "domcontentloaded" });
+      await waitFor(`the page without ${what}`, 30, async () => (await state()) === "errore");
+      const text = await js("document.getElementById('messaggio').textContent");
+      check(expected.test(text) && (await js("document.getElementById('stato').getAttribute('role')")) === "alert",
+            `without ${what}: "${text}"`);
+      await screenshot(page, path.join(shots, `web-without-${what.toLowerCase()}.png`));
+    } finally {
+      await page.removeScriptToEvaluateOnNewDocument(identifier);
+    }
+  });
+}
 
-  // No request left the page's own host.
-  const foreign = requests.filter((u) => !u.startsWith(server.origin + "/scuola/contolesto/"));
-  check(foreign.length === 0, `every request went to the page's own folder (${requests.length} requests)` +
+await step("requests, and the page as a file", async () => {
+  // No request left the page's own host (where the engine tells each
+  // request, else the current document's resources).
+  const asked = requests.length ? requests : await js("performance.getEntriesByType('resource').map((e) => e.name)");
+  const foreign = asked.filter((u) => !u.startsWith(server.origin + "/scuola/contolesto/") && u !== server.hook);
+  check(foreign.length === 0, `every request went to the page's own folder (${asked.length} requests)` +
         (foreign.length ? ": " + foreign.join(" ") : ""));
 
   // The whole round: no violation of the page's policy but the two put in
@@ -374,17 +442,6 @@ try {
   await waitFor("the page opened as a file", 30, async () => (await state()) === "errore");
   const asFile = await js("document.getElementById('messaggio').textContent");
   check(/va aperto da un server web/.test(asFile), `opened as a file: "${asFile}"`);
-} catch (error) {
-  // A lost or frozen browser is named first, with what the test was doing.
-  const why = lost() ? await lost() : !(await chrome.answers()) && `Chromium (pid ${chrome.pid}) does not answer`;
-  check(false, why && !error.message.includes(why) ? `${why}: ${error.message}` : why ? error.message : error.stack);
-  if (!why) {
-    try { await screenshot(page, path.join(shots, "web-failure.png")); } catch { /* the browser is gone */ }
-  }
-  console.log("page console:\n" + pageSaid.join("\n"));
-} finally {
-  await chrome.close();
-  await server.close();
-}
-console.log(failures() ? `${failures()} browser check(s) failed` : "every browser check passed");
-process.exit(failures() ? 1 : 0);
+});
+
+await finish("browser", { close: [browser.close, server.close], console: pageSaid });

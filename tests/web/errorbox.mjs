@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Contolesto developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The error box in the page, which opens without exec() (the program is
-// built without asyncify: targets/web/TargetWeb.cpp), in Debian's Chromium,
-// headless: every way a bad operand's box opens (leaving the box with the
+// built without asyncify: targets/web/TargetWeb.cpp), in a browser (the
+// engine CONTOLESTO_ENGINE names: tests/web/browser.mjs), headless: every way a bad operand's box opens (leaving the box with the
 // mouse, Tab, Alt+digit, a finger) shows one box, modal (a press on the
 // window behind it judges nothing), and once Enter closes it the focus is
 // back in the operand's box with its text selected and nothing was judged.
@@ -14,8 +14,8 @@
 
 import fs from "node:fs";
 import path from "node:path";
-import { check, click, evaluate, failures, launch, pageConsole, pixels, press, readLayout, screenshot, serve, tap, waitFor,
-         watchMirror, within } from "./browser.mjs";
+import { check, click, evaluate, finish, launch, pageConsole, pixels, press, readLayout, screenshot, serve, steps, tap,
+         waitFor, watchMirror, within } from "./browser.mjs";
 
 const [site, layoutFile, shots] = process.argv.slice(2);
 if (!site || !layoutFile || !shots) {
@@ -33,48 +33,53 @@ const place = {
 };
 
 const server = await serve(site, "/scuola/contolesto/");
-const chrome = await launch({ width: 1024, height: 599 });
-const { page, cdp } = chrome;
+const browser = await launch({ width: 1024, height: 599 });
+const { page } = browser;
 const js = (expression) => evaluate(page, expression);
 const pageSaid = pageConsole(page);
-try {
-  const mirrorHeard = await watchMirror(page);
+const step = steps(browser, shots, "web-errorbox");
+const mirrorHeard = await watchMirror(page);
+let box = [0, 0];
+const at = ([l, t, w, h]) => [box[0] + l + w / 2, box[1] + t + h / 2];
+const pressAt = (p) => click(page, ...at(p));
+// What the page has said for a screen reader, and the boxes it has
+// shown one (as the window's mirror tells the test).
+const counts = async () => {
+  const heard = await mirrorHeard();
+  return { said: heard.said.length, alerts: heard.boxes, last: heard.said[heard.said.length - 1] };
+};
+// Whether a box is up: Qt draws its title bar in the highlight colour,
+// which the window shows nowhere else but in a selected text.
+const boxUp = async () => {
+  const shot = pixels(await screenshot(page));
+  let n = 0;
+  for (let y = 0; y < H; y++)
+    for (let x = 0; x < W; x++) {
+      if (x >= place.primo[0] && x < place.primo[0] + place.primo[2] && y >= place.primo[1]
+          && y < place.primo[1] + place.primo[3]) continue;
+      const [r, g, b] = shot.at(box[0] + x, box[1] + y);
+      if (Math.abs(r - 48) < 4 && Math.abs(g - 140) < 4 && Math.abs(b - 198) < 4) n++;
+    }
+  return n > 200;
+};
+
+await step("the program starts", async () => {
   await page.goto(server.url, { waitUntil: "domcontentloaded" });
   await waitFor("the window shown", 180, async () => (await js("document.documentElement.dataset.stato")) === "pronto");
-  const box = await js("(() => { const r = document.querySelector('#schermo canvas').getBoundingClientRect(); " +
-                       "return [r.left, r.top]; })()");
-  const at = ([l, t, w, h]) => [box[0] + l + w / 2, box[1] + t + h / 2];
-  const pressAt = (p) => click(page, ...at(p));
-  // What the page has said for a screen reader, and the boxes it has
-  // shown one (as the window's mirror tells the test).
-  const counts = async () => {
-    const heard = await mirrorHeard();
-    return { said: heard.said.length, alerts: heard.boxes, last: heard.said[heard.said.length - 1] };
-  };
-  // Whether a box is up: Qt draws its title bar in the highlight colour,
-  // which the window shows nowhere else but in a selected text.
-  const boxUp = async () => {
-    const shot = pixels(await screenshot(page));
-    let n = 0;
-    for (let y = 0; y < H; y++)
-      for (let x = 0; x < W; x++) {
-        if (x >= place.primo[0] && x < place.primo[0] + place.primo[2] && y >= place.primo[1]
-            && y < place.primo[1] + place.primo[3]) continue;
-        const [r, g, b] = shot.at(box[0] + x, box[1] + y);
-        if (Math.abs(r - 48) < 4 && Math.abs(g - 140) < 4 && Math.abs(b - 198) < 4) n++;
-      }
-    return n > 200;
-  };
+  box = await js("(() => { const r = document.querySelector('#schermo canvas').getBoundingClientRect(); " +
+                 "return [r.left, r.top]; })()");
   await waitFor("the problem announced", 30, async () => (await counts()).said > 0);
+}, { needed: true });
 
-  // Each way out of a bad operand's box.
-  const ways = [
-    ["a press on CONTINUA", () => pressAt(place.continua)],
-    ["Tab", () => press(page, "Tab")],
-    ["Alt+2", () => press(page, "Alt+2")],
-    ["a finger on a choice", () => tap(cdp, ...at(place.choice(3)))],
-  ];
-  for (const [way, leave] of ways) {
+// Each way out of a bad operand's box.
+const ways = [
+  ["a press on CONTINUA", () => pressAt(place.continua)],
+  ["Tab", () => press(page, "Tab")],
+  ["Alt+2", () => press(page, "Alt+2")],
+  ["a finger on a choice", () => tap(browser, ...at(place.choice(3)))],
+];
+for (const [way, leave] of ways) {
+  await step(`the error box after ${way}`, async () => {
     await pressAt(place.primo);
     await press(page, "Control+a");
     for (const c of "abc") await press(page, c);
@@ -95,10 +100,11 @@ try {
     check(after.alerts === before.alerts + 1 && after.said === before.said + 1 && /^Quanto fa 12 /.test(after.last),
           `${way}: one box, nothing judged behind it, the focus back with the text selected ` +
           `(${after.alerts - before.alerts} box, ${after.said - before.said} announcement: "${after.last.slice(0, 40)}…")`);
-  }
+  });
+}
 
-  // A drag of selected text in the panel (the help in it): no drag starts,
-  // and the program answers.
+await step("a drag of selected text", async () => {
+  // In the panel (the help in it): no drag starts, and the program answers.
   await pressAt(place.aiuto);
   const [x, y] = at(place.verdict);
   await within(30000, "a double click", page.mouse.click(x, y, { clickCount: 2 }));
@@ -109,14 +115,6 @@ try {
   await press(page, "F2");
   check(Boolean(await waitFor("F2 after a drag", 10, async () => (await counts()).said > before.said).catch(() => false)),
         "a drag of selected text leaves the program running");
-} catch (error) {
-  check(false, error.stack || String(error));
-  try { await screenshot(page, path.join(shots, "web-errorbox-failure.png")); } catch { /* the browser is gone */ }
-  console.log("page console:\n" + pageSaid.join("\n"));
-} finally {
-  await chrome.close();
-  await server.close();
-}
+});
 
-console.log(failures() ? `${failures()} error box check(s) failed` : "every error box check passed");
-process.exit(failures() ? 1 : 0);
+await finish("error box", { launched: [browser], close: [browser.close, server.close], console: pageSaid });

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Contolesto developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The page on a school's line and with no line, in Debian's Chromium,
-// headless: the compressed copies served and decoded; the program
+// The page on a school's line and with no line, in a browser (the engine
+// CONTOLESTO_ENGINE names: tests/web/browser.mjs), headless: the compressed copies served and decoded; the program
 // downloaded once; installable as an app; a second visit with the server
 // gone that draws the board and judges a choice; a newer version served
 // over an older one taking over whole on the next visit; a download cut in
@@ -16,7 +16,8 @@
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { check, evaluate, failures, launch, lost, pageConsole, screenshot, serve, waitFor, watchMirror } from "./browser.mjs";
+import { check, engineName, evaluate, finish, launch, lost, pageConsole, screenshot, serve, steps,
+         waitFor, watchMirror } from "./browser.mjs";
 import { caches as cachesOf, installed, judged as judgedIn, layOut, siteOf, visit as visitOf } from "./visits.mjs";
 
 const [site, inputs, shots] = process.argv.slice(2);
@@ -33,48 +34,61 @@ const prefix = "/scuola/contolesto/";
 const older = siteOf(site);
 let cut = null; // (name) -> bytes after which the server breaks the connection
 const server = await serve(site, prefix, 0, { cut: (name) => (cut ? cut(name) : undefined) });
-const chrome = await launch({ width: 1024, height: 599 });
-const { page, cdp } = chrome;
+const browser = await launch({ width: 1024, height: 599 });
+const { page } = browser;
 const js = (expression) => evaluate(page, expression);
 const pageSaid = pageConsole(page);
-try {
-  const shown = () => js("JSON.parse(document.getElementById('contolesto-programma').textContent).version");
-  const visit = (what) => visitOf(page, server.url, what);
-  const caches = () => cachesOf(page);
-  const mirrorHeard = await watchMirror(page);
-  const judged = () => judgedIn(page, mirrorHeard);
-  // Until the service worker of version site is active and its cache whole,
-  // the only one of the page's folder.
-  const activeVersion = async (site, what) => {
-    const { alone, names } = await installed(page, site, server.url, what);
-    return check(alone, `${what}: its own cache alone in its folder (${names.join(", ")})`);
-  };
+const step = steps(browser, shots, "web-offline");
+const mirrorHeard = await watchMirror(page);
+const shown = () => js("JSON.parse(document.getElementById('contolesto-programma').textContent).version");
+const visit = (what) => visitOf(page, server.url, what);
+const caches = () => cachesOf(page);
+const judged = () => judgedIn(page, mirrorHeard);
+// Until the service worker of version site is active and its cache whole,
+// the only one of the page's folder; true if so.
+const activeVersion = async (site, what) => {
+  const { alone, names } = await installed(page, site, server.url, what);
+  return check(alone, `${what}: its own cache alone in its folder (${names.join(", ")})`);
+};
+// The copy a browser that accepts what it accepted is sent: brotli's,
+// else gzip's (WebKitGTK takes no brotli over plain HTTP).
+const best = (record) => (/\bbr\b/.test(record.accepted) ? "br" : "gzip");
 
-  // The first visit, as a school's server sends it (compressed copies).
+await step("the first visit", async () => {
+  // As a school's server sends it (compressed copies).
   check((await visit("the first visit")) === "pronto", "the first visit draws the board");
   const first = server.requests.filter((r) => !r.url.endsWith("sw.js"));
   const wasm = older.files.find((f) => f.name.endsWith(".wasm"));
   const wasmSent = first.filter((r) => r.url.endsWith(wasm.name));
-  check(wasmSent.length === 1 && wasmSent[0].encoding === "br" && wasmSent[0].bytes < wasm.size / 2,
+  check(wasmSent.length === 1 && wasmSent[0].encoding === best(wasmSent[0]) && wasmSent[0].bytes < wasm.size / 2,
         `the program is sent once, compressed: ${wasmSent.map((r) => `${r.encoding}, ${r.bytes} bytes of ${wasm.size}`)}`);
   const script = older.files.find((f) => f.name.endsWith(".js"));
-  check(first.some((r) => r.url.endsWith(script.name) && r.encoding === "br") &&
-        first.some((r) => r.url.endsWith(prefix) && r.encoding === "br"),
+  check(first.some((r) => r.url.endsWith(script.name) && r.encoding === best(r)) &&
+        first.some((r) => r.url.endsWith(prefix) && r.encoding === best(r)),
         "the page and the script are sent compressed too");
   await activeVersion(older, "the site kept by its service worker");
   check(server.requests.filter((r) => r.url.endsWith(wasm.name)).length === 1,
         "the service worker keeps the program the page downloaded (not downloaded twice)");
+}, { needed: true });
 
-  // Installable: Chromium's own verdict, and the manifest it read.
-  const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+await step("installable", async () => {
+  // Chromium's own verdict, and the manifest it read (the other engines
+  // have no call for theirs).
+  if (!browser.cdp) {
+    console.log(`     (not asked of ${engineName}: installability is Chromium's DevTools' call)`);
+    return;
+  }
+  const { installabilityErrors } = await browser.cdp.send("Page.getInstallabilityErrors");
   check(installabilityErrors.length === 0,
         `installable as an app: ${installabilityErrors.map((e) => e.errorId).join(", ") || "Chromium reports no error"}`);
-  const manifest = await cdp.send("Page.getAppManifest");
+  const manifest = await browser.cdp.send("Page.getAppManifest");
   const parsed = JSON.parse(manifest.data || "{}");
   check(manifest.errors.length === 0 && parsed.name === "Contolesto" && parsed.display === "standalone",
         `the manifest: name "${parsed.name}", display ${parsed.display}, ${manifest.errors.length} errors`);
+});
 
-  // Offline: the server gone, the board drawn from the cache, a choice judged.
+await step("offline", async () => {
+  // The server gone, the board drawn from the cache, a choice judged.
   await server.stop();
   check((await visit("the visit with no server")) === "pronto"
         && (await js("document.documentElement.dataset.origine")) === "cache",
@@ -82,11 +96,13 @@ try {
   const verdict = await judged();
   check(/ESATTO!/.test(verdict), `and judges a choice: ${verdict}`);
   await screenshot(page, path.join(shots, "web-offline.png"));
+});
 
-  // A newer version on the server: the next visit is still the older
-  // (from the cache) while the newer installs; the one after is the newer,
-  // whole, and the older is gone.
-  const v2 = newer("9.0.0");
+let v2 = null;
+await step("a newer version", async () => {
+  // The next visit is still the older (from the cache) while the newer
+  // installs; the one after is the newer, whole, and the older is gone.
+  v2 = newer("9.0.0");
   server.folder = v2.folder;
   await server.start();
   check((await visit("the visit that finds a newer version")) === "pronto" && (await shown()) === older.version,
@@ -101,10 +117,11 @@ try {
         loaded.includes(v2.files.find((f) => f.name.endsWith(".wasm")).name),
         `its program is version ${v2.version}'s: ${loaded.filter((n) => n.startsWith("Contolesto.")).join(", ")}`);
   check(/ESATTO!/.test(await judged()), `version ${v2.version} judges a choice`);
+}, { needed: true });
 
-  // A newer version whose download breaks in the middle: the next visit
-  // still works (the version before, whole), and nothing of the broken one
-  // is kept; once the line is whole, it installs.
+await step("a newer version's download broken", async () => {
+  // The next visit still works (the version before, whole), and nothing
+  // of the broken one is kept; once the line is whole, it installs.
   const v3 = newer("9.0.1");
   const v3wasm = v3.files.find((f) => f.name.endsWith(".wasm")).name;
   server.folder = v3.folder;
@@ -138,45 +155,51 @@ try {
   await server.start();
   await visit("a visit with the line whole again");
   await activeVersion(v3, `version ${v3.version} installed once its download is whole`);
-} catch (error) {
-  check(false, error.stack || String(error));
-  try { await screenshot(page, path.join(shots, "web-offline-failure.png")); } catch { /* the browser is gone */ }
-  console.log("page console:\n" + pageSaid.join("\n"));
-} finally {
-  await chrome.close();
-  await server.close();
-  fs.rmSync(scratch, { recursive: true, force: true });
-}
+});
+const firstProblems = await browser.problems();
+await browser.close();
+await server.close();
 
 // The first visit's download cut in the middle, in a fresh browser, from a
 // server that offers only the gzip copies: the page says so, nothing is
 // kept, and the next visit works, from the gzip copies.
-{
-  const wasm = older.files.find((f) => f.name.endsWith(".wasm")).name;
-  let cutFirst = true;
-  const fresh = await serve(site, prefix, 0, { compressed: ["gzip"],
-                                               cut: (name) => (name === wasm && cutFirst ? 400000 : undefined) });
-  const browser = await launch({ width: 1024, height: 599 });
-  const p = browser.page;
-  try {
-    const end = await visitOf(p, fresh.url, "the cut first visit");
-    const message = await evaluate(p, "document.getElementById('messaggio').textContent");
-    check(end === "errore" && /non si è potuto caricare/.test(message), `a first visit cut in the middle says so: "${message}"`);
-    check((await evaluate(p, "caches.keys()")).length === 0
-          && !(await evaluate(p, "navigator.serviceWorker.getRegistration().then((r) => Boolean(r))")),
-          "and keeps nothing");
-    cutFirst = false;
-    check((await visitOf(p, fresh.url, "the visit after")) === "pronto", "the next visit draws the board");
-    const sent = fresh.requests.filter((r) => r.url.endsWith(wasm) && !r.cut);
-    check(sent.length === 1 && sent[0].encoding === "gzip",
-          `from the gzip copy: ${sent.map((r) => `${r.encoding}, ${r.bytes} bytes`)}`);
-  } catch (error) {
-    check(false, error.stack || String(error));
-  } finally {
-    await browser.close();
-    await fresh.close();
-  }
-}
+const wasm = older.files.find((f) => f.name.endsWith(".wasm")).name;
+let cutFirst = true;
+const fresh = await serve(site, prefix, 0, { compressed: ["gzip"],
+                                             cut: (name) => (name === wasm && cutFirst ? 400000 : undefined) });
+const second = await launch({ width: 1024, height: 599 });
+const p = second.page;
+const stepOfSecond = steps(second, shots, "web-offline-cut");
+let cutProblems = 0;
+const ended = (what) => waitFor(what, 120, async () => {
+  const s = await evaluate(p, "document.documentElement.dataset.stato || ''");
+  return (s === "pronto" || s === "errore") && s;
+});
+await stepOfSecond("a first visit cut in the middle", async () => {
+  await p.goto(fresh.url, { waitUntil: "domcontentloaded" });
+  const end = await ended("the cut first visit");
+  const message = await evaluate(p, "document.getElementById('messaggio').textContent");
+  check(end === "errore" && /non si è potuto caricare/.test(message), `a first visit cut in the middle says so: "${message}"`);
+  check((await evaluate(p, "caches.keys()")).length === 0
+        && !(await evaluate(p, "navigator.serviceWorker.getRegistration().then((r) => Boolean(r))")),
+        "and keeps nothing");
+  // What the page reports of the download it lost is no fault; from the
+  // next visit on, nothing is.
+  cutProblems = (await second.problems()).length;
+  cutFirst = false;
+  await p.goto("about:blank");
+  await p.goto(fresh.url, { waitUntil: "domcontentloaded" });
+  check((await ended("the visit after")) === "pronto", "the next visit draws the board");
+  const sent = fresh.requests.filter((r) => r.url.endsWith(wasm) && !r.cut);
+  check(sent.length === 1 && sent[0].encoding === "gzip",
+        `from the gzip copy: ${sent.map((r) => `${r.encoding}, ${r.bytes} bytes`)}`);
+});
+check(firstProblems.length === 0, `${engineName} reported no error in the page of the first browser` +
+      (firstProblems.length ? `: ${firstProblems.map((x) => x.split("\n")[0]).join(" | ")}` : ""));
 
-console.log(failures() ? `${failures()} offline check(s) failed` : "every offline check passed");
-process.exit(failures() ? 1 : 0);
+const afterCut = (await second.problems()).slice(cutProblems);
+check(afterCut.length === 0, `${engineName} reported no error in the page after the cut visit` +
+      (afterCut.length ? `: ${afterCut.map((x) => x.split("\n")[0]).join(" | ")}` : ""));
+
+await finish("offline", { close: [second.close, fresh.close, () => fs.rmSync(scratch, { recursive: true, force: true })],
+                          console: pageSaid });

@@ -47,7 +47,7 @@ function nameIn(rawUrl, prefix) {
 // of it, a file gone meanwhile get their 4xx, and a request the server
 // cannot read, or a client that goes away, costs it nothing.
 // Every request is recorded with what was sent: { url, encoding, bytes,
-// cut, status }. Options: compressed (false: the files as they are, as a
+// cut, status, accepted (its Accept-Encoding) }. Options: compressed (false: the files as they are, as a
 // server that knows nothing of the copies; else the list of encodings to
 // offer, ["br", "gzip"] if not given), cut(name) (a number: the
 // connection is broken after that many bytes of the body), inject() (a
@@ -154,7 +154,8 @@ export async function serve(folder, prefix = "/", port = 0, options = {}) {
     next();
   };
   const server = http.createServer((req, res) => {
-    const record = { url: req.url, encoding: "identity", bytes: 0, cut: false, status: 0 };
+    const record = { url: req.url, encoding: "identity", bytes: 0, cut: false, status: 0,
+                     accepted: String(req.headers["accept-encoding"] || "") };
     requests.push(record);
     res.on("error", () => { /* the client went away */ });
     answer(req, res, record).catch(() => {
@@ -193,7 +194,7 @@ export async function serve(folder, prefix = "/", port = 0, options = {}) {
     for (const socket of sockets) socket.destroy();
   });
   const handle = {
-    folder, origin, url: origin + prefix, requests, rate: options.rate || 0,
+    folder, origin, url: origin + prefix, requests, rate: options.rate || 0, hook: origin + hook,
     stop, start: () => listen(bound), close: stop,
   };
   return handle;

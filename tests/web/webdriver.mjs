@@ -12,7 +12,11 @@
 // a script of the test's ahead of the page's own in each page it navigates
 // to (not in what a service worker fetches, whose hashes must hold): it
 // keeps what the page writes to its console, its uncaught exceptions and
-// its unhandled rejections, and each evaluation here takes them along.
+// its unhandled rejections, and each evaluation here takes them along. A
+// page a service worker gives from its cache gets it as soon as the
+// navigation returns, at the document's DOMContentLoaded: before the
+// program starts (it waits for its .wasm), after the page's own first
+// script.
 
 import { spawn } from "node:child_process";
 import { EventEmitter } from "node:events";
@@ -28,6 +32,7 @@ const added = new Map();
 let open = 0;
 const keeper = `(() => {
   const kept = (globalThis.__contolestoConsole = []);
+  globalThis.__contolestoPreloaded = true;
   for (const type of ["error", "warn", "info", "log", "debug"]) {
     const original = console[type];
     console[type] = function (...values) {
@@ -41,7 +46,8 @@ const keeper = `(() => {
     text: "Unhandled Promise Rejection: " + String(event.reason) + (event.reason && event.reason.stack ? "\n" + event.reason.stack : ""),
   }));
 })();`;
-export const injected = () => (open ? [keeper, ...added.values()].join("\n") : null);
+const preloads = () => [keeper, ...added.values()].join("\n");
+export const injected = () => (open ? preloads() : null);
 
 // The keys of puppeteer's names that WebDriver codes by a character of its
 // own; any other key is its character.
@@ -150,11 +156,13 @@ export async function launchWebKit({ profile, width, height, env, args, limit, w
   page.goto = async (url) => {
     await page.flush();
     await on("POST", "/url", { url });
+    if (url.startsWith("http"))
+      await page.evaluate(`globalThis.__contolestoPreloaded || (0, eval)(${JSON.stringify(preloads())})`);
   };
   page.screenshot = async () => Buffer.from(await on("GET", "/screenshot"), "base64");
   page.evaluateOnNewDocument = async (source) => {
     const identifier = String(added.size + 1 + Math.random());
-    added.set(identifier, source);
+    added.set(identifier, typeof source === "function" ? `(${source})();` : source);
     return { identifier };
   };
   page.removeScriptToEvaluateOnNewDocument = async (identifier) => { added.delete(identifier); };
