@@ -13,23 +13,20 @@ out=${2:-$(mktemp -d)}
 mkdir -p "$out"
 command -v valgrind >/dev/null || { echo "valgrind is not installed (Debian: valgrind)" >&2; exit 1; }
 
+# shellcheck source=bench/session.sh
 . "$root/bench/session.sh"
+bench_session
 
 declare -A counted
+dumped() { compgen -G "$out/$1.*.1" >/dev/null; }
 for program in "$build/contolesto" "$build/bench/bench_baseline"; do
     name=$(basename "$program")
     rm -f "$out/$name".*
-    valgrind --tool=callgrind --dump-before=xcb_map_window --callgrind-out-file="$out/$name.%p" \
-        "$program" >/dev/null 2>&1 &
-    pid=$!
-    BENCH_PIDS+=($pid)
-    for ((i = 0; i < 600; i++)); do
-        compgen -G "$out/$name.*.1" >/dev/null && break
-        sleep 0.1
-    done
+    spawn valgrind --tool=callgrind --dump-before=xcb_map_window --callgrind-out-file="$out/$name.%p" \
+        "$program" >/dev/null 2>&1
+    wait_until 60 "callgrind's count of $name up to its first map" dumped "$name"
     sleep 0.5 # until the dump is written whole
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    stop_children "$CHILD_PID"
     counted[$name]=$(awk '/^(summary|totals):/ { print $2; exit }' "$out/$name".*.1)
 done
 printf '\n%-28s %16s\n' "launch to first map" "instructions"

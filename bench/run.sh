@@ -10,11 +10,13 @@ build=$(cd "${1:-$root/build}" && pwd)
 pairs=${2:-15}
 b=$build/bench
 
+# shellcheck source=bench/session.sh
 . "$root/bench/session.sh"
+bench_session
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-declare -A ms kb
+declare -A ms kb median_ms median_kb
 for name in contolesto baseline bare; do ms[$name]=""; kb[$name]=""; done
 # One warm-up each, so that no program pays for the first disk reads alone.
 "$b/bench_mapwatch" "$build/contolesto" >/dev/null
@@ -36,17 +38,15 @@ for name in contolesto baseline bare; do
     t=$(printf '%s' "${ms[$name]}" | median)
     m=$(printf '%s' "${kb[$name]}" | median)
     printf '%-28s %12.1f %12.1f\n' "$name" "$t" "$(awk "BEGIN { print $m / 1024 }")"
-    eval "t_$name=$t m_$name=$m"
+    median_ms[$name]=$t median_kb[$name]=$m
 done
 printf '%-28s %12.2f %12.2f\n' "contolesto / baseline" \
-    "$(awk "BEGIN { print $t_contolesto / $t_baseline }")" "$(awk "BEGIN { print $m_contolesto / $m_baseline }")"
+    "$(awk "BEGIN { print ${median_ms[contolesto]} / ${median_ms[baseline]} }")" \
+    "$(awk "BEGIN { print ${median_kb[contolesto]} / ${median_kb[baseline]} }")"
 echo "($pairs runs each, alternating contolesto, baseline, bare)"
 
 # Click to verdict: a real press on a choice until the verdict is drawn.
-"$build/contolesto" &
-BENCH_PIDS+=($!)
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Contolesto$' | head -n 1)
-xdotool windowfocus --sync "$window"
+start_program "$build/contolesto"
 sleep 0.3
 read -r median_ms min_ms max_ms < <("$b/bench_clickverdict" 40)
 printf '\n%-28s %8s ms (min %s, max %s, 40 presses)\n' "click to verdict drawn" "$median_ms" "$min_ms" "$max_ms"

@@ -1,22 +1,20 @@
+# shellcheck shell=bash
 # SPDX-FileCopyrightText: 2026 Contolesto developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# What a desktop benchmark starts beside what it measures (bench/run.sh,
-# bench/callgrind.sh): a private X server and, where none is given, a
-# runtime folder of its own, gone when the script exits with every process
-# it added to BENCH_PIDS. Sourced, with root set, not run.
+# What a desktop benchmark (bench/run.sh, bench/callgrind.sh) starts beside
+# what it measures: bench_session begins its session (tests/steps.sh: $tmp,
+# and every child stopped however the script ends) with a private X server
+# and, where none is given, a runtime folder of its own in $tmp. Sourced,
+# with the end-to-end tests' steps (tests/e2e/lib.sh), not run.
 
-. "$root/tests/xvfb.sh"
-. "$root/tests/children.sh"
-BENCH_PIDS=()
-bench_runtime=
-bench_end() {
-    stop_children "${BENCH_PIDS[@]}"
-    [[ -z $bench_runtime ]] || rm -rf "$bench_runtime"
+# shellcheck source=tests/e2e/lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../tests/e2e/lib.sh"
+
+bench_session() {
+    session_begin
+    start_xvfb 1024x768
+    if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
+        export XDG_RUNTIME_DIR=$tmp/runtime
+        mkdir -m 0700 "$XDG_RUNTIME_DIR"
+    fi
 }
-trap bench_end EXIT
-xvfb_start
-BENCH_PIDS+=("$XVFB_PID")
-if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
-    bench_runtime=$(mktemp -d)
-    export XDG_RUNTIME_DIR=$bench_runtime
-fi

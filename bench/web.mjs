@@ -24,7 +24,7 @@
 
 import fs from "node:fs";
 import os from "node:os";
-import { click, evaluate, launch, pixels, press, readLayout, screenshot, serve, waitFor } from "../tests/web/browser.mjs";
+import { click, evaluate, launch, pixels, press, readLayout, screenshot, serve, waitFor, watchMirror } from "../tests/web/browser.mjs";
 
 const [layoutFile, siteDir, otherDir] = process.argv.slice(2, 5);
 const rounds = Number(process.argv[5] || 3);
@@ -131,6 +131,7 @@ async function pictures(site) {
   try {
     const { page } = chrome;
     await page.evaluateOnNewDocument("Date.now = () => 1767225600000;");
+    const mirrorHeard = await watchMirror(page);
     if ((await visit(page, server.url)) === null) throw new Error(`${site.name}: no board`);
     const box = await evaluate(page, "(() => { const r = document.querySelector('#schermo canvas').getBoundingClientRect(); " +
                                 "return [r.left, r.top]; })()");
@@ -147,9 +148,10 @@ async function pictures(site) {
     await press(page, "Control+a");
     for (const c of "abc") await press(page, c);
     await at(...centre("BtRestart")); // CONTINUA
-    // (What tells the box open: the window's mirror, or in a build from
-    // before it the page's alert region.)
-    await waitFor("the error box", 30, () => evaluate(page,
+    // (What tells the box open: the window's mirror, as it tells a test;
+    // in the other build, which may be older, the mirror's layer or the
+    // page's alert region.)
+    await waitFor("the error box", 30, async () => (await mirrorHeard()).boxes === 1 || evaluate(page,
       "(document.getElementById('contolesto-finestra') || { dataset: {} }).dataset.boxes === '1' || " +
       "(document.getElementById('avvisi') || { dataset: {} }).dataset.count === '1'"));
     await settle();

@@ -29,9 +29,10 @@ if [[ $mode == test ]]; then
     # the accessibility bus, the screen reader and Wayland.
     packages+=(xvfb xauth xdotool x11-utils imagemagick openbox
                dbus-daemon at-spi2-core python3-pyatspi orca weston qt6-wayland)
-    # Fuzzing, the benchmarks, the package and its checkers.
+    # Fuzzing, the benchmarks, the package and its checkers, and the
+    # scripts' checker.
     packages+=(clang libclang-rt-14-dev libbenchmark-dev libx11-dev libxtst-dev valgrind
-               dpkg-dev file binutils desktop-file-utils appstream lintian reuse clang-format)
+               dpkg-dev file binutils desktop-file-utils appstream lintian reuse clang-format shellcheck)
 fi
 if [[ $mode == windows ]]; then
     # The cross compilers, the host's Qt tools (moc, rcc, uic), the
@@ -48,8 +49,8 @@ if [[ $mode == web ]]; then
     # the page embeds and the tool that cuts them (fonttools), the page's
     # compressors and the icons' drawer, xz for a ready Qt and patch for
     # Qt's source; the tests' Chromium, Node, OCR, and the loopback of their
-    # network namespace; for the round by ear, an X server, its input, the
-    # accessibility bus and the screen reader.
+    # network namespace; for the test with the Orca screen reader, an X
+    # server, its input, the accessibility bus and Orca.
     packages+=(emscripten qt6-base-dev-tools fonts-dejavu-core fonttools brotli gzip librsvg2-bin xz-utils patch
                python3 chromium nodejs tesseract-ocr iproute2
                xvfb xdotool dbus-daemon at-spi2-core python3-pyatspi orca)

@@ -29,4 +29,4 @@ mkdir -p corpus
 cp -n "$root"/tests/fuzz/corpus/* corpus/ 2>/dev/null || true
 ./fuzz_strtoint -max_total_time="$seconds" -max_len=64 -timeout=5 -print_final_stats=1 \
     -artifact_prefix="$work/" corpus "$root/tests/fuzz/corpus" 2>&1 | tail -n 25
-echo "corpus: $(ls corpus | wc -l) inputs"
+echo "corpus: $(find corpus -type f | wc -l) inputs"

@@ -4,11 +4,12 @@
 # Contolesto in a web browser (Qt for WebAssembly), made on Debian 12:
 # `bash scripts/dev.sh web` installs the packages and runs this. It
 #   1. finds a Qt 6.4.2 for WebAssembly: CONTOLESTO_QT_WASM=DIR (a Qt folder,
-#      or a folder holding qt-6.4.2-wasm.tar.xz, or that file), else the one
-#      built here before, else builds it from Debian's qt6-base source with
-#      Debian's emscripten into ~/.cache/contolesto (once; up to an hour),
-#      configured for this page (qt_configure below: a Qt configured
-#      otherwise is left aside);
+#      or a folder holding qt-6.4.2-wasm-ID.tar.xz, ID made of this page's
+#      configuration, or that file), else the one built here before, else
+#      builds it from Debian's qt6-base source with Debian's emscripten into
+#      ~/.cache/contolesto (once; 13 to 19 minutes with two jobs, by the
+#      machine's load), configured for this page (qt_configure below: a Qt
+#      configured otherwise is left aside);
 #   2. builds the program for the browser in build-web/ (the link takes a
 #      minute or more);
 #   3. lays out the page in build-web/site/, ready to copy to a web server;
@@ -69,7 +70,7 @@ qt_sha256=
 # What tells a Qt for WebAssembly built by this script.
 qt_files=(bin/qt-cmake plugins/platforms/libqwasm.a lib/libQt6Widgets.a contolesto-configure.txt)
 jobs=${CONTOLESTO_JOBS:-2}
-build=build-web
+build="build-web"
 site=$build/site
 emscripten_toolchain=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
 
@@ -106,7 +107,7 @@ build_qt() { # prefix
     local work=$cache/qt-wasm-work-$qt_id src patch start=$SECONDS
     say "no Qt for WebAssembly of this page's configuration given (CONTOLESTO_QT_WASM) and none built here yet:"
     say "building Qt $qt_version for WebAssembly from Debian's qt6-base source into $prefix."
-    say "The first build takes 15 to 60 minutes on two cores, by the machine's load; later runs reuse it."
+    say "The first build takes 13 to 19 minutes with two jobs, by the machine's load; later runs reuse it."
     src=$(fetch_qt_source "$work") || exit 1
     for patch in "${qt_patches[@]}"; do
         if ! patch -d "$src" -p1 -R -s -f --dry-run <"$patch" >/dev/null 2>&1; then
@@ -166,7 +167,7 @@ say "built in $((SECONDS - start)) s"
 say "the page in $site/, ready to copy to a web server"
 rm -rf "$site"
 cmake --install "$build" --prefix "$root/$site" >/dev/null
-(cd "$site" && ls -l $(find . -maxdepth 1 -type f -printf "%f\n" | sort) && find licenses -type f | sort)
+(cd "$site" && find . -maxdepth 1 -type f -printf "%f\0" | sort -z | xargs -0 ls -l && find licenses -type f | sort)
 
 # The tests' client, pinned, from the npm registry; installed again only
 # when the lock changes. No install script runs: none fetches a browser.

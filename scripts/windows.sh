@@ -6,7 +6,8 @@
 #   1. finds a Qt 6.4.2 for Windows: CONTOLESTO_QT_WINDOWS=DIR (a Qt folder,
 #      or a folder holding qt-6.4.2-mingw-w64-x86_64.tar.xz, or that file),
 #      else the one built here before, else builds it from Debian's qt6-base
-#      source into ~/.cache/contolesto (once; half an hour to an hour);
+#      source into ~/.cache/contolesto (once; about 35 minutes with two jobs,
+#      longer beside other work);
 #   2. cross-builds the program and its widget tests in build-windows/;
 #   3. runs the widget tests under Wine, and the test that nothing run
 #      under Wine can hang (ctest);
@@ -32,7 +33,7 @@ qt_sha256=20f8b6deb8f715628e9ebf4994bf0e09b0473d85710722f3f48b6b4977f8aa72 # of 
 qt_files=(lib/cmake/Qt6/qt.toolchain.cmake bin/Qt6Widgets.dll) # what tells a Qt for Windows
 jobs=${CONTOLESTO_JOBS:-2}
 toolchain=$root/packaging/windows/mingw-w64-x86_64.cmake
-build=build-windows
+build="build-windows"
 
 # Qt 6.4.2 for Windows from Debian's own source, with the configure line
 # that works with it (Debian's source lacks src/3rdparty/wintab, hence no
@@ -46,7 +47,7 @@ build_qt() { # prefix
     local work=$cache/qt-work src
     say "no Qt for Windows given (CONTOLESTO_QT_WINDOWS) and none built here yet:"
     say "building Qt $qt_version for Windows from Debian's qt6-base source into $prefix."
-    say "The first build takes 15 to 60 minutes on two cores; later runs reuse it."
+    say "The first build takes about 35 minutes with two jobs, longer beside other work; later runs reuse it."
     src=$(fetch_qt_source "$work") || exit 1
     rm -rf "$work/build"
     mkdir -p "$work/build"

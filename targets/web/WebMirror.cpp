@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WebMirror.h"
 
+#include "MirrorTree.h"
+
 #include <QAccessible>
 #include <QAccessibleBridge>
 #include <QAccessibleBridgePlugin>
@@ -18,16 +20,18 @@
 #include <emscripten/bind.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 // The page's half (WebMirror.js, linked into the program's script) takes
-// the tree; before it is there, nothing is lost but a view of no window.
+// the kinds and the trees (MirrorTree.h); before it is there, nothing is
+// lost but a view of no window.
 // clang-format off
-EM_JS(void, contolesto_mirror_start, (), {
+EM_JS(void, contolesto_mirror_start, (const char* kinds), {
     const mirror = Module["contolestoMirror"];
     if (mirror)
-        mirror.start();
+        mirror.start(UTF8ToString(kinds));
 });
 EM_JS(void, contolesto_mirror_update, (const char* json), {
     const mirror = Module["contolestoMirror"];
@@ -38,56 +42,30 @@ EM_JS(void, contolesto_mirror_update, (const char* json), {
 
 namespace {
 
-// What an accessible object becomes in the page. None: only its children
-// become something (a window's client area, a scroll area, a button box).
-enum class TKind { None, Edit, Memo, Radio, Button, Text, Frame, Notification };
-
-TKind KindOf(QAccessibleInterface* iface)
+// What a control becomes in the page. None: only its children become
+// something (a window's client area, a scroll area, a button box).
+std::optional<TMirrorKind> KindOf(QAccessibleInterface* iface)
 {
     switch (iface->role()) {
     case QAccessible::EditableText:
-        return iface->state().multiLine ? TKind::Memo : TKind::Edit;
+        return iface->state().multiLine ? TMirrorKind::Memo : TMirrorKind::Edit;
     case QAccessible::RadioButton:
-        return TKind::Radio;
+        return TMirrorKind::Radio;
     case QAccessible::PushButton:
-        return TKind::Button;
+        return TMirrorKind::Button;
     case QAccessible::StaticText:
-        return TKind::Text;
+        return TMirrorKind::Text;
     case QAccessible::Border:
     case QAccessible::Grouping:
-        return TKind::Frame;
-    case QAccessible::Notification:
-        return TKind::Notification;
+        return TMirrorKind::Group;
     default:
-        return TKind::None;
+        return std::nullopt;
     }
-}
-
-const char* KindName(TKind kind)
-{
-    switch (kind) {
-    case TKind::Edit:
-        return "edit";
-    case TKind::Memo:
-        return "memo";
-    case TKind::Radio:
-        return "radio";
-    case TKind::Button:
-        return "button";
-    case TKind::Text:
-        return "text";
-    case TKind::Frame:
-        return "group";
-    case TKind::None:
-    case TKind::Notification:
-        break;
-    }
-    return "";
 }
 
 struct TNode {
     QAccessibleInterface* Iface;
-    TKind Kind;
+    TMirrorKind Kind;
     std::vector<TNode> Children;
 };
 
@@ -99,17 +77,18 @@ void Collect(QAccessibleInterface* iface, std::vector<TNode>& into)
         QAccessibleInterface* child = iface->child(i);
         if (!child || !child->isValid() || child->state().invisible)
             continue;
-        const TKind kind = KindOf(child);
         // A notification is heard, not shown; a text that says nothing is
-        // not there for a reader.
-        if (kind == TKind::Notification || (kind == TKind::Text && child->text(QAccessible::Name).isEmpty()))
+        // not there for a screen reader.
+        const std::optional<TMirrorKind> kind = KindOf(child);
+        if (child->role() == QAccessible::Notification
+            || (kind == TMirrorKind::Text && child->text(QAccessible::Name).isEmpty()))
             continue;
-        if (kind == TKind::None) {
+        if (!kind) {
             Collect(child, into);
             continue;
         }
-        TNode node{child, kind, {}};
-        if (kind == TKind::Frame)
+        TNode node{child, *kind, {}};
+        if (kind == TMirrorKind::Group)
             Collect(child, node.Children);
         into.push_back(std::move(node));
     }
@@ -122,19 +101,19 @@ void GroupInFrames(std::vector<TNode>& nodes)
 {
     const auto inFrame = [&nodes](const TNode& radio) -> TNode* {
         for (TNode& frame : nodes)
-            if (frame.Kind == TKind::Frame && frame.Iface->rect().contains(radio.Iface->rect()))
+            if (frame.Kind == TMirrorKind::Group && frame.Iface->rect().contains(radio.Iface->rect()))
                 return &frame;
         return nullptr;
     };
     std::vector<TNode*> frameOf;
     for (const TNode& node : nodes)
-        frameOf.push_back(node.Kind == TKind::Radio ? inFrame(node) : nullptr);
+        frameOf.push_back(node.Kind == TMirrorKind::Radio ? inFrame(node) : nullptr);
     for (std::size_t i = 0; i < nodes.size(); ++i)
         if (frameOf[i])
             frameOf[i]->Children.push_back(nodes[i]);
     std::vector<TNode> kept;
     for (std::size_t i = 0; i < nodes.size(); ++i)
-        if (!frameOf[i] && !(nodes[i].Kind == TKind::Frame && nodes[i].Children.empty()))
+        if (!frameOf[i] && !(nodes[i].Kind == TMirrorKind::Group && nodes[i].Children.empty()))
             kept.push_back(nodes[i]);
     nodes = std::move(kept);
 }
@@ -144,13 +123,14 @@ QJsonArray Rect(const QRect& r, const QPoint& origin)
     return {r.x() - origin.x(), r.y() - origin.y(), r.width(), r.height()};
 }
 
+// A node of the tree (MirrorTree.h).
 QJsonObject Json(const TNode& node, const QPoint& origin)
 {
     QAccessibleInterface* iface = node.Iface;
     const QAccessible::State state = iface->state();
     QJsonObject o{
         {QStringLiteral("id"), static_cast<double>(QAccessible::uniqueId(iface))},
-        {QStringLiteral("kind"), QString::fromLatin1(KindName(node.Kind))},
+        {QStringLiteral("kind"), QString::fromLatin1(MirrorKindName(node.Kind))},
         {QStringLiteral("name"), iface->text(QAccessible::Name)},
         {QStringLiteral("description"), iface->text(QAccessible::Description)},
         {QStringLiteral("rect"), Rect(iface->rect(), origin)},
@@ -159,7 +139,7 @@ QJsonObject Json(const TNode& node, const QPoint& origin)
         o[QStringLiteral("focused")] = true;
     if (state.disabled)
         o[QStringLiteral("disabled")] = true;
-    if (node.Kind == TKind::Radio)
+    if (node.Kind == TMirrorKind::Radio)
         o[QStringLiteral("checked")] = static_cast<bool>(state.checked);
     if (QAccessibleTextInterface* text = iface->textInterface()) {
         o[QStringLiteral("value")] = text->text(0, text->characterCount());
@@ -198,7 +178,8 @@ QJsonArray Windows()
         const bool dialog = role == QAccessible::Dialog || role == QAccessible::AlertMessage;
         QJsonObject o{
             {QStringLiteral("id"), static_cast<double>(QAccessible::uniqueId(iface))},
-            {QStringLiteral("kind"), dialog ? QStringLiteral("dialog") : QStringLiteral("window")},
+            {QStringLiteral("kind"),
+             QString::fromLatin1(MirrorKindName(dialog ? TMirrorKind::Dialog : TMirrorKind::Window))},
             {QStringLiteral("name"), iface->text(QAccessible::Name)},
             {QStringLiteral("rect"), Rect(iface->rect(), origin)},
             {QStringLiteral("modal"), window->isModal()},
@@ -287,9 +268,9 @@ public:
     void notifyAccessibilityUpdate(QAccessibleEvent* event) override { Mirror().Hear(event); }
 };
 
-// What the page asks of the program, as a reader asks it of the controls'
+// What the page asks of the program, as a screen reader asks it of the controls'
 // accessible interfaces on the desktop: the focus given to a control, and a
-// box's text written whole (a tablet's on-screen keyboard, a reader's
+// box's text written whole (a tablet's on-screen keyboard, a screen reader's
 // editing); and where the focus is, once a press has been dealt with.
 void FocusFromPage(double id)
 {
@@ -338,8 +319,8 @@ namespace WebMirror {
 void Start()
 {
     // The page's layer over the canvas before the canvas is shown (or
-    // focused): a reader is to meet the mirror's elements, not the canvas.
-    contolesto_mirror_start();
+    // focused): a screen reader is to meet the mirror's elements, not the canvas.
+    contolesto_mirror_start(MirrorKindsJson().c_str());
     Mirror().Start();
 }
 

@@ -7,10 +7,11 @@
 // its place on the canvas, with the role, name, description, value and
 // states the program tells Qt's accessibility, and follows it: what changes
 // there changes in the page, the program's focus is the page's, and what is
-// done to an element (a key, a press, a reader's "activate" or "focus") is
-// done to the program as a key or a press would. What a reader is to hear
-// beside (the kit's notifications) is said through the focused element.
-// The page's half is WebMirror.js.
+// done to an element (a key, a press, a screen reader's "activate" or
+// "focus") is done to the program as a key or a press would. What a screen
+// reader is to hear beside (the kit's notifications) is said through the
+// focused element. The page's half is WebMirror.js; what crosses between
+// the two halves is described in MirrorTree.h.
 
 namespace WebMirror {
 

@@ -1,45 +1,105 @@
 // SPDX-FileCopyrightText: 2026 Contolesto developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The page's half of the window's mirror (WebMirror.h): linked
-// into the program's script after Qt's own code (emscripten's --post-js),
-// it takes the tree WebMirror.cpp sends after each change and keeps one
-// element of the page for each control, over its place on the canvas:
-// invisible, but there for the browser's accessibility tree, a reader's
-// pointer and a finger. The page's focus is on the element of the
-// program's focused control; what reaches an element (keys, presses,
-// touches, a reader's "activate", which the browser makes a press at the
-// element's middle) goes on to the canvas, to the program, as if it had
-// reached the canvas itself.
+// The page's half of the window's mirror (WebMirror.h; the kinds and the
+// tree the program sends are described in MirrorTree.h): linked into the
+// program's script after Qt's own code (emscripten's --post-js), it takes
+// the tree after each change and keeps one element of the page for each
+// control, over its place on the canvas: invisible, but there for the
+// browser's accessibility tree, a screen reader's pointer and a finger. The page's focus is on the element
+// of the program's focused control; what reaches an element (keys,
+// presses, touches, a screen reader's "activate", which the browser makes
+// a press at the element's middle) goes on to the canvas, to the program,
+// as if it had reached the canvas itself.
 //
-// What a reader is to hear beside (the layer's notifications) goes with
-// the focus when the focus moves: the newly focused element says it after
-// its own description. That element is a new one, made with that
+// What a screen reader is to hear beside (the kit's notifications) goes
+// with the focus when the focus moves: the newly focused element says it
+// after its own description. That element is a new one, made with that
 // description: a description changed on an element about to be focused
-// may reach the reader after the focus (the browser sends the focus at
-// once, other changes when it will), and be said twice. An element that
-// said something gets its own description back a while after the focus
-// has left it, and is made anew if the focus comes back before. Where the
-// focus stays, what is said goes to a live region; but right after Alt and
-// a digit (the choices' keys) Orca 43 takes the key for a switch of
-// browser tab and drops all text a page inserts until the next key: then
-// the focused control's element is made anew and focused, saying it, as
-// if the focus had come.
-// (No destructuring here: emscripten 3.1.6's optimizer of the script mangles it.)
+// may reach the screen reader after the focus (the browser sends the focus
+// at once, other changes when it will), and be said twice. Where the focus
+// stays, what is said goes to a live region; but right after Alt and a
+// digit (the choices' keys) Orca 43 takes the key for a switch of browser
+// tab and drops all text a page inserts until the next key: then the
+// focused control's element is made anew and focused, saying it, as if the
+// focus had come.
+//
+// (No destructuring here: emscripten 3.1.6's optimizer of the script
+// mangles it.)
 Module["contolestoMirror"] = (function () {
   "use strict";
 
+  // ---- Delays, each with its reason --------------------------------------
+
+  // An element that said something gets its own description back this long
+  // after the focus has left it: a screen reader presents no change of an
+  // element that lost the focus once it has presented the focus elsewhere,
+  // which Orca does within 0.4 s of the key. (Made anew at once, the
+  // element the screen reader had in focus would be gone, and Orca would
+  // present the new one in its place.)
+  const SAID_KEPT_AFTER_FOCUS_MS = 1000;
+  // The page's focus moved by someone else is answered once the events
+  // already queued behind it have run: a screen reader's "activate"
+  // focuses, then presses, and the press, if one comes, is queued by then.
+  const PRESS_AFTER_FOCUS_MS = 0;
+  // The first trees wait for the frame after the next, which draws the
+  // first board: the window is to show no later for the mirror.
+  const FIRST_BOARD_FRAMES = 2;
+
+  // ---- What the mirror takes of Qt 6.4 for WebAssembly -------------------
+  //
+  // Qt's loader draws the window on a canvas inside the first element of
+  // the option qtContainerElements (the page passes it, index.html), and
+  // listens on that canvas for keys, pointers, touches, the wheel and the
+  // clipboard; it sets the canvas's cursor, and focuses the canvas as it
+  // starts. If another Qt changes any of this (a loader that takes its
+  // options under other names, a canvas out of the page's reach in a
+  // shadow root), the mirror finds no canvas and makes no layer: the page
+  // then shows the window but gives a screen reader nothing, and the
+  // browser tests fail at the first thing the page is to say for a screen
+  // reader. If Qt listens elsewhere, the elements take the keys and
+  // presses and the program never gets them. Only this section knows
+  // these facts.
+  const qt = {
+    canvas: null,
+    container: null,
+    // The canvas, once Qt has made it; false before.
+    find() {
+      this.container = (Module["qtContainerElements"] || [])[0] || null;
+      this.canvas = this.container && this.container.querySelector("canvas");
+      return Boolean(this.canvas);
+    },
+    // The event sent on to the canvas, where Qt listens; what Qt takes,
+    // the browser does not do as well.
+    forward(event, copy) {
+      if (!this.canvas.dispatchEvent(copy)) event.preventDefault();
+    },
+    cursor() {
+      return this.canvas.style.cursor;
+    },
+  };
+
+  // ---- The one hook for tests -------------------------------------------
+  //
+  // What the mirror said and the boxes it opened, told to a test that
+  // watches the page (tests/web/browser.mjs, watchMirror), which puts a
+  // function here before the page's scripts run. The page keeps no record.
+  function tellWatcher(what, text) {
+    const watch = globalThis.contolestoMirrorWatch;
+    if (typeof watch === "function") watch(what, text);
+  }
+
+  // ---- The elements ------------------------------------------------------
+
   const known = new Map(); // id -> { el, node, origin, description, said }
   let layer = null; // over the canvas; the application, named as the main window
-  let canvas = null;
-  let program = null; // the id of the program's focused control
-  let focusing = false; // the mirror itself is moving the page's focus
-  let pressed = false; // a press reached the layer since the page's focus last moved
-  let awaiting = null; // the id of an element someone else gave the page's focus, till the program answers
-  let tabSwitch = false; // the last key was Alt and a digit (a press after it changes nothing for Orca)
   let region = null; // the live region, beside the layer
-  let touching = false; // a finger is on the layer
-  let untouched = null; // what is to be said once it is lifted
-  const FOCUSABLE = ["edit", "memo", "radio", "button"];
+  // What each kind of node is in the page, as the program sends it at the
+  // start (MirrorTree.h, MirrorKinds); a kind it does not name, a plain
+  // element.
+  let kinds = {};
+  const PLAIN = { element: "div", type: "", role: "", focusable: false, nameIsText: false, groupsRadios: false,
+                  box: false, frame: false };
+  const kindOf = (node) => kinds[node.kind] || PLAIN;
 
   function describe(entry, text, said) {
     entry.description = text;
@@ -50,17 +110,11 @@ Module["contolestoMirror"] = (function () {
 
   // The element of a node, made of the kind the program's control is.
   function make(node) {
-    let el;
-    switch (node.kind) {
-      case "edit": el = document.createElement("input"); el.type = "text"; break;
-      case "memo": el = document.createElement("textarea"); break;
-      case "radio": el = document.createElement("input"); el.type = "radio"; break;
-      case "button": el = document.createElement("button"); el.type = "button"; break;
-      case "group": el = document.createElement("div"); el.setAttribute("role", "radiogroup"); break;
-      case "dialog": el = document.createElement("div"); el.setAttribute("role", "dialog"); break;
-      default: el = document.createElement("div"); break;
-    }
-    if (FOCUSABLE.indexOf(node.kind) >= 0) el.tabIndex = -1; // the program's Tab order, not the browser's
+    const kind = kindOf(node);
+    const el = document.createElement(kind.element || PLAIN.element);
+    if (kind.type) el.type = kind.type;
+    if (kind.role) el.setAttribute("role", kind.role);
+    if (kind.focusable) el.tabIndex = -1; // the program's Tab order, not the browser's
     el.id = "contolesto-" + node.id;
     el.dataset.mirror = String(node.id);
     el.style.cssText = "position:absolute;margin:0;padding:0;border:0;box-sizing:border-box;overflow:hidden;resize:none";
@@ -77,7 +131,7 @@ Module["contolestoMirror"] = (function () {
     el.style.top = r[1] - entry.origin[1] + "px";
     el.style.width = r[2] + "px";
     el.style.height = r[3] + "px";
-    if (node.kind === "text") {
+    if (kindOf(node).nameIsText) {
       if (el.textContent !== node.name) el.textContent = node.name;
     } else if (node.name) {
       if (el.getAttribute("aria-label") !== node.name) el.setAttribute("aria-label", node.name);
@@ -89,18 +143,20 @@ Module["contolestoMirror"] = (function () {
     if ("readOnly" in node) el.readOnly = node.readOnly;
     if (node.disabled) el.setAttribute("aria-disabled", "true");
     else el.removeAttribute("aria-disabled");
-    if (node.kind === "dialog") el.setAttribute("aria-modal", String(Boolean(node.modal)));
+    if (kindOf(node).box) el.setAttribute("aria-modal", String(Boolean(node.modal)));
   }
 
-  // Places node's element at the nth place in parent, with its children.
-  function place(node, parent, origin, nth, seen, group) {
-    seen.add(node.id);
+  // Places node's element at the nth place in parent, with its children;
+  // met tells what was seen ({ ids, focused }).
+  function place(node, parent, origin, nth, met, group) {
+    const kind = kindOf(node);
+    met.ids.add(node.id);
     let entry = known.get(node.id);
     if (!entry || entry.node.kind !== node.kind) {
       if (entry) entry.el.remove();
       entry = { el: make(node), node, origin, description: null, said: false };
       known.set(node.id, entry);
-      if (node.kind === "dialog") layer.dataset.boxes = String(Number(layer.dataset.boxes || 0) + 1);
+      if (kind.box) tellWatcher("box", node.name);
     }
     entry.node = node;
     entry.origin = origin;
@@ -109,14 +165,14 @@ Module["contolestoMirror"] = (function () {
     if (parent.children[nth] !== entry.el) parent.insertBefore(entry.el, parent.children[nth] || null);
     if (group) entry.el.name = "contolesto-" + group;
     show(entry);
-    if (node.focused) program = node.id;
+    if (node.focused) met.focused = node.id;
     const children = node.children || [];
-    children.forEach((child, i) => place(child, entry.el, node.rect, i, seen, node.kind === "group" ? node.id : null));
-    if (node.kind !== "text")
+    children.forEach((child, i) => place(child, entry.el, node.rect, i, met, kind.groupsRadios ? node.id : null));
+    if (!kind.nameIsText)
       while (entry.el.children.length > children.length) entry.el.lastElementChild.remove();
     // A box says its text as it opens: the texts in it describe it.
-    if (node.kind === "dialog") {
-      const texts = children.filter((c) => c.kind === "text").map((c) => "contolesto-" + c.id);
+    if (kind.box) {
+      const texts = children.filter((c) => kindOf(c).nameIsText).map((c) => "contolesto-" + c.id);
       entry.el.setAttribute("aria-describedby", texts.join(" "));
     }
   }
@@ -131,58 +187,123 @@ Module["contolestoMirror"] = (function () {
     old.replaceWith(entry.el);
   }
 
-  function mayTakeFocus() {
-    const active = document.activeElement;
-    return !active || active === document.body || active === canvas || layer.contains(active);
+  function select(entry) {
+    const sel = entry.node.selection;
+    if (!sel || document.activeElement !== entry.el) return;
+    const start = Math.min(sel[0], sel[1]);
+    const end = Math.max(sel[0], sel[1]);
+    if (entry.el.selectionStart !== start || entry.el.selectionEnd !== end) entry.el.setSelectionRange(start, end);
   }
 
-  // The page's focus to the program's focused control, its description
-  // saying what is to be said, and its selection. The layer counts what
-  // it said, and keeps the last (data-said, data-last-said), and counts the
-  // boxes that opened (data-boxes), for a page or a test to know.
+  // ---- The page's focus --------------------------------------------------
+  //
+  // One state, written only by the transitions below it; follow() reads it
+  // to decide where the page's focus goes and how what is said is said.
+  const focus = {
+    program: null, // the id of the program's focused control, as the last tree says
+    awaited: null, // someone else (a screen reader, a click) gave the page's focus to this
+                   // control's element: the mirror moves it no more until the program answers
+    pressed: false, // a press reached the layer since the page's focus last moved by someone else
+    moving: false, // the mirror itself is moving the page's focus: the focus event is its own
+    altDigit: false, // the last key was Alt and a digit (Orca 43 then drops what the page inserts)
+    finger: false, // a finger is on the layer
+    held: null, // what a focus held back for the finger is to say once it is lifted ("" for nothing)
+  };
+
+  // Transition: a tree came, its elements placed, with the program's
+  // focused control (null: none); with "answer", it is the program's
+  // answer to a move of the page's focus, which then goes where the
+  // program's is, wherever that is.
+  function treeCame(tree, focused) {
+    focus.program = focused;
+    if (tree.answer) focus.awaited = null;
+    follow(tree.announce || "");
+  }
+
+  // Transition: someone else moved the page's focus to the element of
+  // control id (a screen reader's "focus" or "activate", a click). The
+  // program's focus follows, unless a press follows (a screen reader's
+  // "activate" focuses, then presses), which moves it as a press does.
+  // Either way the program answers (treeCame with "answer").
+  function focusMovedByOthers(id) {
+    focus.awaited = id;
+    focus.pressed = false;
+    setTimeout(() => {
+      if (focus.pressed || id === focus.program) Module["contolestoMirrorAnswer"]();
+      else Module["contolestoMirrorFocus"](id);
+    }, PRESS_AFTER_FOCUS_MS);
+  }
+
+  // Transition: a press reached the layer.
+  function pressCame() {
+    focus.pressed = true;
+  }
+
+  // Transition: a key went down (modifiers alone change nothing).
+  function keyCame(event) {
+    if (["Alt", "AltGraph", "Control", "Shift", "Meta"].indexOf(event.key) < 0)
+      focus.altDigit = event.altKey && /^Digit[0-9]$/.test(event.code);
+  }
+
+  // Transition: the fingers on the layer changed, and the touch goes on to
+  // the program (passOn). The last one lifted, a focus held back for it
+  // comes now.
+  function fingersChanged(count, passOn) {
+    focus.finger = count > 0;
+    passOn();
+    if (!focus.finger && focus.held !== null) {
+      const announce = focus.held;
+      focus.held = null;
+      follow(announce);
+    }
+  }
+
+  // Whether the page's focus is the window's to move: on nothing, on the
+  // canvas or in the layer, not on something else of the page.
+  function mayTakeFocus() {
+    const active = document.activeElement;
+    return !active || active === document.body || active === qt.canvas || layer.contains(active);
+  }
+
+  // Transition: the page's focus to the program's focused control, its
+  // description saying what is to be said (announce, "" for nothing), and
+  // its selection; or nothing yet, where the state says to wait.
   function follow(announce) {
-    const entry = known.get(program);
+    const entry = known.get(focus.program);
     if (!entry) return;
-    // The page's focus, moved by someone else, waits for the program's to
-    // follow, or for its answer.
-    if (awaiting !== null && program !== awaiting) return;
-    awaiting = null;
-    // Right after Alt+digit what is said where the focus stays comes as if
-    // the focus came, with a new element: a change of the focused element's
-    // description could reach the reader with a focus it has yet to present
-    // (a reader's "activate" focuses, then presses), and be read twice.
-    const arriving = document.activeElement !== entry.el || (Boolean(announce) && tabSwitch);
+    // Awaiting the program's answer: its focus is yet to reach the element
+    // someone else focused. Once it has, the wait is over.
+    if (focus.awaited !== null && focus.program !== focus.awaited) return;
+    focus.awaited = null;
+    // The focus arrives: on another element, or, right after Alt+digit,
+    // on the same one made anew, so that what is said comes as if the
+    // focus came. (A change of the focused element's description could
+    // reach the screen reader with a focus it has yet to present: a screen
+    // reader's "activate" focuses, then presses; and be read twice.)
+    const arriving = document.activeElement !== entry.el || (Boolean(announce) && focus.altDigit);
     if (arriving && !mayTakeFocus()) return; // the page's focus is elsewhere: nothing to say through
     // Not while a finger is down: the touch's element, made anew, would
     // never see it lifted, nor the program either.
-    if (arriving && touching) {
-      untouched = { announce: announce || (untouched ? untouched.announce : "") };
+    if (arriving && focus.finger) {
+      focus.held = announce || focus.held || "";
       return;
     }
-    if (announce) {
-      layer.dataset.said = String(Number(layer.dataset.said || 0) + 1);
-      layer.dataset.lastSaid = announce;
-    }
+    if (announce) tellWatcher("said", announce);
     if (arriving) {
       const own = entry.node.description || "";
       const wanted = announce ? (own ? own + ". " + announce : announce) : own;
       if (entry.description !== wanted) renew(entry, wanted, Boolean(announce));
-      focusing = true;
+      focus.moving = true;
       entry.el.focus({ preventScroll: true });
-      focusing = false;
-      // What the others said goes from them a while after the focus has
-      // left: a reader presents no change of an element that lost the focus,
-      // once it has presented the focus elsewhere. (Made anew at once, the
-      // element the reader had in focus would be gone, and Orca would
-      // present the new one in its place.)
+      focus.moving = false;
       setTimeout(() => {
         for (const other of known.values())
           if (other.said && other.el !== document.activeElement) describe(other, other.node.description || "", false);
-      }, 1000);
+      }, SAID_KEPT_AFTER_FOCUS_MS);
     } else if (announce) {
-      // A paragraph in place of the last (a reader reading the page finds
-      // no old news); the same text again ends in a no-break space, which
-      // no reader says, or Orca takes it for the same message.
+      // A paragraph in place of the last (a screen reader reading the page
+      // finds no old news); the same text again ends in a no-break space,
+      // which no screen reader says, or Orca takes it for the same message.
       const last = region.lastElementChild;
       const p = document.createElement("p");
       p.textContent = last && last.textContent === announce ? announce + "\u00a0" : announce;
@@ -192,24 +313,16 @@ Module["contolestoMirror"] = (function () {
     select(entry);
   }
 
-  function select(entry) {
-    const sel = entry.node.selection;
-    if (!sel || document.activeElement !== entry.el) return;
-    const start = Math.min(sel[0], sel[1]);
-    const end = Math.max(sel[0], sel[1]);
-    if (entry.el.selectionStart !== start || entry.el.selectionEnd !== end) entry.el.setSelectionRange(start, end);
-  }
+  // ---- The layer and its listeners ---------------------------------------
 
   function ensureLayer() {
     if (layer && layer.isConnected) return true;
-    const container = (Module["qtContainerElements"] || [])[0];
-    canvas = container && container.querySelector("canvas");
-    if (!canvas) return false;
+    if (!qt.find()) return false;
     layer = document.createElement("div");
     layer.id = "contolesto-finestra";
     layer.setAttribute("role", "application");
     layer.style.cssText = "position:absolute;left:0;top:0;width:100%;height:100%;opacity:0;overflow:hidden";
-    container.appendChild(layer);
+    qt.container.appendChild(layer);
     // The page may give the program the keys back (a press beside the
     // window does, as on a desktop).
     const page = globalThis.contolestoPage;
@@ -218,70 +331,20 @@ Module["contolestoMirror"] = (function () {
     region.id = "contolesto-annunci";
     region.setAttribute("aria-live", "polite");
     region.style.cssText = "position:absolute;left:0;top:0;width:1px;height:1px;overflow:hidden;opacity:0";
-    container.appendChild(region);
+    qt.container.appendChild(region);
     // The canvas is the controls' pixels; the layer stands for them. Inert,
     // it is out of the tree and never keeps the page's focus (Qt gives it
     // the focus as it starts, and aria-hidden does not hold on a focused
     // element), yet its listeners still take what is sent to it.
-    canvas.inert = true;
-    if (document.activeElement === canvas) canvas.blur();
+    qt.canvas.inert = true;
+    if (document.activeElement === qt.canvas) qt.canvas.blur();
     listen();
     return true;
   }
 
-  // The first trees wait for the frame after the next, which draws the
-  // first board: the window is to show no later for the mirror.
-  let waiting = null;
-  function update(json) {
-    if (waiting) {
-      waiting.push(json);
-    } else if (!layer || !layer.childElementCount) {
-      waiting = [json];
-      requestAnimationFrame(() => requestAnimationFrame(() => {
-        const trees = waiting;
-        waiting = null;
-        for (const t of trees) apply(t);
-      }));
-    } else {
-      apply(json);
-    }
-  }
-
-  function apply(json) {
-    const tree = JSON.parse(json);
-    if (!ensureLayer()) return;
-    const seen = new Set();
-    program = null;
-    let nth = 0;
-    for (const win of tree.windows) {
-      if (win.kind === "window") {
-        if (nth === 0) layer.setAttribute("aria-label", win.name);
-        for (const control of win.children) place(control, layer, [0, 0], nth++, seen, null);
-      } else {
-        place(win, layer, [0, 0], nth++, seen, null);
-      }
-    }
-    while (layer.children.length > nth) layer.lastElementChild.remove();
-    layer.hidden = nth === 0; // no window (ESCI closed it)
-    for (const id of Array.from(known.keys())) {
-      if (!seen.has(id)) {
-        known.get(id).el.remove();
-        known.delete(id);
-      }
-    }
-    if (tree.answer) awaiting = null;
-    follow(tree.announce || "");
-  }
-
-  // What reaches the layer goes on to the canvas, where Qt listens; what Qt
-  // takes, the browser does not do as well.
-  function forward(event, copy) {
-    if (!canvas.dispatchEvent(copy)) event.preventDefault();
-  }
-
   function retouch(list) {
     return Array.from(list, (t) => new Touch({
-      identifier: t.identifier, target: canvas, clientX: t.clientX, clientY: t.clientY,
+      identifier: t.identifier, target: qt.canvas, clientX: t.clientX, clientY: t.clientY,
       screenX: t.screenX, screenY: t.screenY, pageX: t.pageX, pageY: t.pageY,
       radiusX: t.radiusX, radiusY: t.radiusY, rotationAngle: t.rotationAngle, force: t.force,
     }));
@@ -294,63 +357,97 @@ Module["contolestoMirror"] = (function () {
 
   function listen() {
     for (const type of ["keydown", "keyup"])
-      layer.addEventListener(type, (event) => forward(event, new KeyboardEvent(event.type, event)));
-    layer.addEventListener("keydown", (event) => {
-      if (["Alt", "AltGraph", "Control", "Shift", "Meta"].indexOf(event.key) < 0)
-        tabSwitch = event.altKey && /^Digit[0-9]$/.test(event.code);
-    }, true);
+      layer.addEventListener(type, (event) => qt.forward(event, new KeyboardEvent(event.type, event)));
+    layer.addEventListener("keydown", keyCame, true);
     for (const type of ["pointerdown", "pointermove", "pointerup", "pointercancel"]) {
       layer.addEventListener(type, (event) => {
-        if (type === "pointerdown") pressed = true;
-        forward(event, new PointerEvent(event.type, event));
-        layer.style.cursor = canvas.style.cursor; // the program's cursor over its controls
+        if (type === "pointerdown") pressCame();
+        qt.forward(event, new PointerEvent(event.type, event));
+        layer.style.cursor = qt.cursor(); // the program's cursor over its controls
       });
     }
     for (const type of ["pointerenter", "pointerleave"])
-      layer.addEventListener(type, (event) => { if (event.target === layer) forward(event, new PointerEvent(event.type, event)); });
+      layer.addEventListener(type, (event) => { if (event.target === layer) qt.forward(event, new PointerEvent(event.type, event)); });
     for (const type of ["touchstart", "touchmove", "touchend", "touchcancel"]) {
       layer.addEventListener(type, (event) => {
-        touching = event.touches.length > 0;
-        forward(event, new TouchEvent(event.type, {
+        fingersChanged(event.touches.length, () => qt.forward(event, new TouchEvent(event.type, {
           touches: retouch(event.touches), targetTouches: retouch(event.touches),
           changedTouches: retouch(event.changedTouches), ctrlKey: event.ctrlKey, shiftKey: event.shiftKey,
           altKey: event.altKey, metaKey: event.metaKey, bubbles: true, cancelable: true, composed: true,
-        }));
-        if (!touching && untouched) {
-          const later = untouched;
-          untouched = null;
-          follow(later.announce);
-        }
+        })));
       }, { passive: false });
     }
-    layer.addEventListener("wheel", (event) => forward(event, new WheelEvent(event.type, event)), { passive: false });
+    layer.addEventListener("wheel", (event) => qt.forward(event, new WheelEvent(event.type, event)), { passive: false });
     // Qt's clipboard listens on the canvas too.
     for (const type of ["cut", "copy", "paste"]) {
-      layer.addEventListener(type, (event) => forward(event, new ClipboardEvent(event.type, {
+      layer.addEventListener(type, (event) => qt.forward(event, new ClipboardEvent(event.type, {
         clipboardData: event.clipboardData, bubbles: true, cancelable: true, composed: true })));
     }
-    // The page's focus moved by someone else (a reader's "focus", say): the
-    // program's focus follows, unless a press follows (a reader's
-    // "activate" focuses, then presses), which moves it as a press does.
-    // Either way the program answers, and the page's focus then goes where
-    // the program's is.
     layer.addEventListener("focusin", (event) => {
       const id = idOf(event.target);
-      if (focusing || id === null) return;
-      awaiting = id;
-      pressed = false;
-      setTimeout(() => {
-        if (pressed || id === program) Module["contolestoMirrorAnswer"]();
-        else Module["contolestoMirrorFocus"](id);
-      }, 0);
+      if (!focus.moving && id !== null) focusMovedByOthers(id);
     });
     // Text that reaches a box without keys (an on-screen keyboard, a
-    // reader's editing) is written into the program's box.
+    // screen reader's editing) is written into the program's box.
     layer.addEventListener("input", (event) => {
       const id = idOf(event.target);
       if (id !== null && "value" in event.target) Module["contolestoMirrorText"](id, event.target.value);
     });
   }
 
-  return { start: ensureLayer, update };
+  // ---- The trees ---------------------------------------------------------
+
+  function afterFrames(count, then) {
+    if (count === 0) then();
+    else requestAnimationFrame(() => afterFrames(count - 1, then));
+  }
+
+  let waiting = null; // the trees that came before the first board was drawn
+  function update(json) {
+    if (waiting) {
+      waiting.push(json);
+    } else if (!layer || !layer.childElementCount) {
+      waiting = [json];
+      afterFrames(FIRST_BOARD_FRAMES, () => {
+        const trees = waiting;
+        waiting = null;
+        for (const t of trees) apply(t);
+      });
+    } else {
+      apply(json);
+    }
+  }
+
+  function apply(json) {
+    const tree = JSON.parse(json);
+    if (!ensureLayer()) return;
+    const met = { ids: new Set(), focused: null };
+    let nth = 0;
+    for (const win of tree.windows) {
+      if (kindOf(win).frame) {
+        if (nth === 0) layer.setAttribute("aria-label", win.name);
+        for (const control of win.children) place(control, layer, [0, 0], nth++, met, null);
+      } else {
+        place(win, layer, [0, 0], nth++, met, null);
+      }
+    }
+    while (layer.children.length > nth) layer.lastElementChild.remove();
+    layer.hidden = nth === 0; // no window (ESCI closed it)
+    for (const id of Array.from(known.keys())) {
+      if (!met.ids.has(id)) {
+        known.get(id).el.remove();
+        known.delete(id);
+      }
+    }
+    treeCame(tree, met.focused);
+  }
+
+  // What the program calls (WebMirror.cpp): start with the kinds, then
+  // update with each tree (MirrorTree.h).
+  function start(kindsJson) {
+    kinds = JSON.parse(kindsJson);
+    return ensureLayer();
+  }
+
+  return { start, update };
 })();

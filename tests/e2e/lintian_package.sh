@@ -4,7 +4,9 @@
 # Debian's checker on the packages CPack built: any error or warning fails.
 # Pedantic, informational and experimental tags are shown, but fail nothing.
 # usage: lintian_package.sh PACKAGE_DIR
-source "$(dirname "$0")/lib.sh"
+set -euo pipefail
+# shellcheck source=tests/e2e/lib.sh
+. "$(dirname "$0")/lib.sh"
 out=$1
 need lintian
 debs=("$out"/contolesto_*.deb "$out"/contolesto-dbgsym_*.ddeb)

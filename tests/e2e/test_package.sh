@@ -9,7 +9,9 @@
 # with the namespace: the machine's own packages, a Contolesto installed on it
 # included, are never touched, and the test checks that they were not.
 # usage: test_package.sh PACKAGE_DIR
-source "$(dirname "$0")/lib.sh"
+set -euo pipefail
+# shellcheck source=tests/e2e/lib.sh
+. "$(dirname "$0")/lib.sh"
 
 if [[ ${1-} == --inside ]]; then
     deb=$2; dbg=$3; scratch=$4
@@ -73,11 +75,12 @@ if [[ ${1-} == --inside ]]; then
     files=$(dpkg-query -L contolesto contolesto-dbgsym)
     export HOME=$scratch/home XDG_RUNTIME_DIR=$scratch/run
     mkdir -p "$HOME" "$XDG_RUNTIME_DIR"; chmod 0700 "$XDG_RUNTIME_DIR"
-    start_xvfb
+    session_begin
+    start_xvfb 1024x768
     start_program /usr/bin/contolesto
     [[ $(readlink "/proc/$APP_PID/exe") == /usr/bin/contolesto ]] || fail "the window is not the installed program's"
     echo "PASS: the installed program opened its window"
-    kill "$APP_PID"; wait "$APP_PID" 2>/dev/null || true
+    stop_children "$APP_PID"
 
     apt-get purge -y -q contolesto contolesto-dbgsym >"$scratch/apt.log" 2>&1 || { cat "$scratch/apt.log"; fail "apt could not remove the package"; }
     ! installed contolesto || fail "still installed after removal"
@@ -88,8 +91,10 @@ if [[ ${1-} == --inside ]]; then
 fi
 
 pkgdir=$1
-deb=$(ls "$pkgdir"/contolesto_*.deb 2>/dev/null) || skip "no package in $pkgdir (package_build did not build one)"
-dbg=$(ls "$pkgdir"/contolesto-dbgsym_*.ddeb 2>/dev/null) || skip "no -dbgsym package in $pkgdir"
+debs=("$pkgdir"/contolesto_*.deb) dbgs=("$pkgdir"/contolesto-dbgsym_*.ddeb)
+[[ -f ${debs[0]} ]] || skip "no package in $pkgdir (package_build did not build one)"
+[[ -f ${dbgs[0]} ]] || skip "no -dbgsym package in $pkgdir"
+deb=${debs[0]} dbg=${dbgs[0]}
 if [[ $EUID -ne 0 ]]; then
     # The namespace with overlays needs root: sudo, as the set-up installs.
     command -v sudo >/dev/null || skip "needs root for a private mount namespace with overlays, and sudo is not installed"
@@ -113,10 +118,12 @@ host_state() {
 }
 before=$(host_state)
 echo "host before: $before"
-scratch=$(mktemp -d)
+session_begin
+scratch=$tmp/scratch
+mkdir "$scratch"
 status=0
 unshare --mount --net --propagation private bash "$0" --inside "$deb" "$dbg" "$scratch" || status=$?
-rmdir "$scratch"
+rmdir "$scratch" # empty once the namespace has gone with its mounts
 after=$(host_state)
 [[ $after == "$before" ]] || fail "the test changed the machine: before
 $before

@@ -229,7 +229,8 @@ export async function screenshot(page, file = undefined, clip = undefined, scale
 }
 
 // The window's size (W, H) and a control's place in it, [left, top,
-// width, height], as designed (shell/Layout.h, printed by the build).
+// width, height], as designed (shell/Layout.h, printed by the build); and
+// the layout's controls and the window's mirror's kinds as printed.
 export function readLayout(file) {
   const layout = JSON.parse(fs.readFileSync(file, "utf8"));
   const control = (name) => {
@@ -237,7 +238,25 @@ export function readLayout(file) {
     if (!c) throw new Error(`no control ${name} in ${file}`);
     return [c.left, c.top, c.width, c.height];
   };
-  return { W: layout.window.width, H: layout.window.height, control };
+  return { W: layout.window.width, H: layout.window.height, control, controls: layout.controls, kinds: layout.kinds };
+}
+
+// What the window's mirror said for a screen reader and the boxes it
+// opened, as it tells a test that watches it (WebMirror.js, its one hook
+// for tests): the watch goes into the page before the page's scripts, on
+// every visit of page from now on. The function returned gives, at any
+// time, { said: [every text, in order], boxes: how many opened }.
+export async function watchMirror(page) {
+  await within(callLimit, "the mirror's watch", page.evaluateOnNewDocument(() => {
+    const heard = { said: [], boxes: 0 };
+    const watch = (what, text) => {
+      if (what === "said") heard.said.push(text);
+      else if (what === "box") heard.boxes += 1;
+    };
+    watch.heard = heard;
+    globalThis.contolestoMirrorWatch = watch;
+  }));
+  return () => evaluate(page, "(globalThis.contolestoMirrorWatch || { heard: { said: [], boxes: 0 } }).heard");
 }
 
 // What the page writes to its console and the exceptions it does not

@@ -8,6 +8,14 @@
 # reader (tests/web/with-orca.py; its log in LOG_DIR).
 # usage: contained-node.sh [--orca LOG_DIR] SCRIPT ARGS...
 here=$(cd "$(dirname "$0")" && pwd)
+# Inside the container (run again as contained-node.sh --inside COMMAND...):
+# as root the script runs in a network namespace of its own, whose loopback
+# starts down, and the server lives on 127.0.0.1.
+if [ "$1" = --inside ]; then
+    shift
+    if [ "$(id -u)" = 0 ]; then ip link set lo up 2>/dev/null; fi
+    exec "$@"
+fi
 if [ "$1" = --orca ]; then
     logs=$2
     shift 2
@@ -16,8 +24,4 @@ if [ "$1" = --orca ]; then
 else
     set -- node "$@"
 fi
-# As root the script runs in a network namespace of its own, whose loopback
-# starts down: the server lives on 127.0.0.1.
-exec python3 "$here/../e2e/contained.py" sh -c '
-    [ "$(id -u)" = 0 ] && ip link set lo up 2>/dev/null
-    exec "$@"' sh "$@"
+exec python3 "$here/../e2e/contained.py" sh "$here/contained-node.sh" --inside "$@"

@@ -16,7 +16,7 @@
 import fs from "node:fs";
 import path from "node:path";
 import { check, click, evaluate, failures, launch, lost, pageConsole, pixels, press, readLayout, run, screenshot, serve, tap,
-         waitFor } from "./browser.mjs";
+         waitFor, watchMirror } from "./browser.mjs";
 
 const [site, layoutFile, shots] = process.argv.slice(2);
 if (!site || !layoutFile || !shots) {
@@ -27,7 +27,7 @@ fs.mkdirSync(shots, { recursive: true });
 
 // As designed (shell/Layout.h, printed by the build): the window's outer
 // size and, in its client area, the places the test presses or reads.
-const { W, H, control } = readLayout(layoutFile);
+const { W, H, control, controls, kinds } = readLayout(layoutFile);
 const place = {
   primo: control("EdprimoOperando"), choice: (n) => control(`RadioButton${n}`),
   verdict: control("MeRisultato"), continua: control("BtRestart"), punteggio: control("Button2"),
@@ -77,18 +77,17 @@ const pageSaid = pageConsole(page);
 const requests = [];
 page.on("request", (request) => requests.push(request.url()));
 try {
-  // What the page has said for a screen reader (the window's mirror counts
-  // it, and keeps the last). said(what) waits for the next and returns it;
-  // each is said once, so two new ones at a time fail the test.
-  const spoken = () => js("(() => { const l = document.getElementById('contolesto-finestra'); " +
-                          "return { count: Number((l && l.dataset.said) || 0), last: [l && l.dataset.lastSaid] }; })()");
+  const mirrorHeard = await watchMirror(page);
+  // What the page has said for a screen reader (as the window's mirror
+  // tells the test). said(what) waits for the next and returns it; each is
+  // said once, so two new ones at a time fail the test.
   let heard = 0;
   const said = async (what) => {
-    const now = await waitFor(what, 30, async () => { const r = await spoken(); return r.count > heard && r; });
-    if (now.count - heard > 1)
-      throw new Error(`${what}: ${now.count - heard} announcements at once: ${JSON.stringify(now.last.slice(heard - now.count))}`);
-    heard = now.count;
-    return now.last[now.last.length - 1];
+    const now = await waitFor(what, 30, async () => { const s = (await mirrorHeard()).said; return s.length > heard && s; });
+    if (now.length - heard > 1)
+      throw new Error(`${what}: ${now.length - heard} announcements at once: ${JSON.stringify(now.slice(heard))}`);
+    heard = now.length;
+    return now[now.length - 1];
   };
   const state = () => js("document.documentElement.dataset.stato || ''");
   // A page point from a place in the window's client area (its centre).
@@ -152,6 +151,26 @@ try {
   // What a screen reader gets: the problem is announced at start.
   const problem = parseProblem(await said("the problem announced at start"));
   check(problem !== null, `the problem is announced: ${problem}`);
+  // Each control is, in the page, an element of its kind lying at its
+  // place (from its top left corner: a label takes its text's size, a
+  // choice its mark's and caption's): the window's mirror's kinds, as
+  // layout.json prints them. The help, hidden, is left out: the verdict's
+  // panel lies at its place.
+  const unlike = await js(`(() => {
+    const controls = ${JSON.stringify(controls)}, kinds = ${JSON.stringify(kinds)}, unlike = [];
+    const all = [...document.querySelectorAll("#contolesto-finestra *")];
+    for (const [name, c] of Object.entries(controls)) {
+      if (name === "MemoHelp") continue;
+      const k = kinds[c.kind];
+      const there = all.filter((el) => { const r = el.getBoundingClientRect();
+        return r.left === ${origin[0]} + c.left && r.top === ${origin[1]} + c.top; });
+      if (!k || there.length !== 1 || there[0].localName !== k.element || (k.type && there[0].type !== k.type)
+          || (there[0].getAttribute("role") || "") !== k.role)
+        unlike.push(name + " (" + c.kind + "): " + (there.map((el) => el.outerHTML.slice(0, 60)).join(", ") || "nothing"));
+    }
+    return unlike;
+  })()`);
+  check(unlike.length === 0, `each control of the layout is the element of its kind${unlike.length ? ": not " + unlike.join("; ") : ""}`);
 
   // F2: the problem and the four choices. The keys reach the program from
   // the start, with no press first.

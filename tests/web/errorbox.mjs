@@ -15,7 +15,7 @@
 import fs from "node:fs";
 import path from "node:path";
 import { check, click, evaluate, failures, launch, pageConsole, pixels, press, readLayout, screenshot, serve, tap, waitFor,
-         within } from "./browser.mjs";
+         watchMirror, within } from "./browser.mjs";
 
 const [site, layoutFile, shots] = process.argv.slice(2);
 if (!site || !layoutFile || !shots) {
@@ -38,6 +38,7 @@ const { page, cdp } = chrome;
 const js = (expression) => evaluate(page, expression);
 const pageSaid = pageConsole(page);
 try {
+  const mirrorHeard = await watchMirror(page);
   await page.goto(server.url, { waitUntil: "domcontentloaded" });
   await waitFor("the window shown", 180, async () => (await js("document.documentElement.dataset.stato")) === "pronto");
   const box = await js("(() => { const r = document.querySelector('#schermo canvas').getBoundingClientRect(); " +
@@ -45,10 +46,11 @@ try {
   const at = ([l, t, w, h]) => [box[0] + l + w / 2, box[1] + t + h / 2];
   const pressAt = (p) => click(page, ...at(p));
   // What the page has said for a screen reader, and the boxes it has
-  // shown one (the window's mirror counts them).
-  const counts = () => js("(() => { const l = document.getElementById('contolesto-finestra') || { dataset: {} }; " +
-                          "return { said: Number(l.dataset.said || 0), alerts: Number(l.dataset.boxes || 0), " +
-                          "last: l.dataset.lastSaid }; })()");
+  // shown one (as the window's mirror tells the test).
+  const counts = async () => {
+    const heard = await mirrorHeard();
+    return { said: heard.said.length, alerts: heard.boxes, last: heard.said[heard.said.length - 1] };
+  };
   // Whether a box is up: Qt draws its title bar in the highlight colour,
   // which the window shows nowhere else but in a selected text.
   const boxUp = async () => {

@@ -17,7 +17,7 @@
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { check, evaluate, failures, launch, lost, pageConsole, press, run, screenshot, serve, waitFor } from "./browser.mjs";
+import { check, evaluate, failures, launch, lost, pageConsole, press, run, screenshot, serve, waitFor, watchMirror } from "./browser.mjs";
 
 const [site, inputs, shots] = process.argv.slice(2);
 if (!site || !inputs || !shots) {
@@ -60,6 +60,7 @@ const { page, cdp } = chrome;
 const js = (expression) => evaluate(page, expression);
 const pageSaid = pageConsole(page);
 try {
+  const mirrorHeard = await watchMirror(page);
   const state = () => js("document.documentElement.dataset.stato || ''");
   const shown = () => js("JSON.parse(document.getElementById('contolesto-programma').textContent).version");
   // A visit: the state the page ends in ("pronto" once the board is
@@ -88,10 +89,10 @@ try {
   }, 200);
   // A choice judged: F2 says the problem and the choices, Alt and the
   // right one's digit chooses it, and the page says the verdict for a
-  // screen reader (the window's mirror counts what it says).
+  // screen reader (as the window's mirror tells the test).
   const judged = async () => {
-    const count = () => js("Number((document.getElementById('contolesto-finestra') || { dataset: {} }).dataset.said || 0)");
-    const last = () => js("document.getElementById('contolesto-finestra').dataset.lastSaid");
+    const count = async () => (await mirrorHeard()).said.length;
+    const last = async () => (await mirrorHeard()).said.slice(-1)[0];
     let n = await waitFor("the problem announced", 30, count);
     await press(page, "F2");
     await waitFor("F2's announcement", 30, async () => (await count()) > n);

@@ -17,39 +17,22 @@ installer=$(realpath "$1")
 mkdir -p "$2"
 shots=$(realpath "$2") # the test changes folders
 here=$(cd "$(dirname "$0")" && pwd)
-layout=$here/../layout.txt
 
+# shellcheck source=tests/windows/wine-lib.sh
 . "$here/wine-lib.sh"
-# tesseract on one thread: on a busy machine OpenMP's spinning threads made
-# one small image take 41 s instead of 0.4 (as the browser test found).
+# tesseract on one thread: on a busy machine OpenMP's spinning threads make
+# one small image take 41 s instead of 0.4.
 export OMP_THREAD_LIMIT=1
 # A failed check that leaves the rest worth running; the script still fails.
 failed=0
 check_failed() { echo "FAIL: $*" >&2; failed=1; }
-for tool in Xvfb openbox xdotool xwininfo xprop import convert tesseract wine wineserver wineboot setpriv python3; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (bash scripts/dev.sh windows installs it)"
-done
+need Xvfb openbox xdotool xwininfo xprop import convert tesseract wine wineserver wineboot setpriv python3
 
 wine_session
 
-# Each child dies with this script, however it ends.
-spawn() { setpriv --pdeathsig KILL "$@" & pids+=($!); }
-
-wait_until() { # seconds what command...
-    local seconds=$1 what=$2; shift 2
-    local end=$((SECONDS + seconds))
-    until "$@"; do
-        ((SECONDS < end)) || fail "timed out waiting for $what"
-        sleep 0.1
-    done
-}
-
-designed() { awk -v n="$1" '$1 == n { print $2, $3, $4, $5; f = 1 } END { exit !f }' "$layout"; }
-
 # The X server and the window manager.
-start_xvfb
-spawn openbox --sm-disable >/dev/null 2>&1
-wait_until 20 "openbox" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+start_xvfb 1024x768
+start_openbox --sm-disable
 
 echo "== a fresh Wine prefix"
 # Windows draws a window's frame itself, inside the window's bounds; so does
@@ -57,7 +40,7 @@ echo "== a fresh Wine prefix"
 # openbox's decorations instead Wine maps the Windows caption to openbox's
 # frame with its own metrics, and the outer bounds are off by the theme.)
 wine_prefix_new "$tmp/prefix" Decorated=N
-user_dir=$(ls -d "$WINEPREFIX"/drive_c/users/* | grep -v -e /Public$ | head -n 1)
+user_dir=$(wine_user_dir)
 snapshot() { # what is in the prefix: files, and HKCU's keys
     (cd "$WINEPREFIX/drive_c" && find . -path ./windows -prune -o \( -type f -o -type l \) -print | sort)
     grep -a '^\[' "$WINEPREFIX/user.reg" | sed 's/\] [0-9]*$/]/' | sort
@@ -113,7 +96,7 @@ outer() {
 }
 want=$(designed fmContolesto)
 bounds_right() { [[ $(outer) == "$want" ]]; }
-if ! (wait_until 10 "the outer bounds $want" bounds_right 2>/dev/null); then
+if ! waited 10 bounds_right; then
     check_failed "the window's outer bounds are $(outer) (left top width height), not $want; frame $(xprop -id "$window" _NET_FRAME_EXTENTS)"
 else
     pass "window at left, top, width, height $(outer), the frame inside"
@@ -143,7 +126,7 @@ ocr() { # control psm [extra tesseract options]
 # than the smallest choice.
 ocr_choice() { # number
     local l t w h
-    read -r l t w h < <(designed RadioButton$1)
+    read -r l t w h < <(designed "RadioButton$1")
     import -window root "$tmp/screen.png"
     convert "$tmp/screen.png" -crop "$((w - 22))x36+$((l + cx + 22))+$((t + cy + h / 2 - 18))" +repage \
         -resize 300% -colorspace Gray -threshold 60% -bordercolor white -border 20 "$tmp/choice$1.png"
@@ -210,7 +193,8 @@ sleep 1
 [[ $(count_named) == 1 ]] || fail "x1 (hexadecimal 1) brought an error box"
 pass "x1 is taken as a number: no error box"
 leave_first_operand_holding abc
-wait_until 10 "the error box" sh -c '[ "$(xdotool search --onlyvisible --name "^Contolesto$" | wc -l)" -ge 2 ]'
+two_named() { (($(count_named) >= 2)); }
+wait_until 10 "the error box" two_named
 sleep 1
 [[ $(count_named) == 2 ]] || fail "$(( $(count_named) - 1 )) error boxes, not one"
 box=$(xdotool search --onlyvisible --name '^Contolesto$' | grep -vx "$window" | head -n 1)
@@ -232,7 +216,8 @@ kill -0 "$program" 2>/dev/null || fail "ESCI worked behind the modal error box"
 [[ $(count_named) == 2 ]] || fail "the error box went away on a press on the main window"
 xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box" 2>/dev/null || true
 xdotool key Return
-wait_until 10 "the error box to close" sh -c '[ "$(xdotool search --onlyvisible --name "^Contolesto$" | wc -l)" -eq 1 ]'
+one_named() { (($(count_named) == 1)); }
+wait_until 10 "the error box to close" one_named
 # The focus is back in the box with its text selected: typing replaces it.
 sleep 0.5
 xdotool type --delay 50 "7"

@@ -15,15 +15,34 @@
 # beforehand, must still be running at the end: only the hung prefix's
 # processes are ended.
 #   hangs.sh SLEEPER.exe
+# Each step that hangs runs in a bash of its own, this script run again as
+#   hangs.sh --step msiexec|left-running|waited PREFIX SLEEPER.exe
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/windows/wine-lib.sh
+. "$here/wine-lib.sh"
+seen_running() { [[ $(wine_processes) == *"${1##*/}"* ]]; }
+if [[ $1 == --step ]]; then
+    step=$2 sleeper=$4
+    wine_use "$3"
+    case $step in
+    msiexec) # as lab.sh runs it
+        wine_msiexec /i "$WINEPREFIX.tmp/test.msi" "$WINEPREFIX.tmp/test.log" ;;
+    left-running) # the wait for the prefix to be idle, once the program runs (before, it may be idle yet)
+        wine_start wine "$sleeper"
+        waited 30 seen_running "$sleeper" || true
+        wine_idle ;;
+    waited) # the wait for a program's end
+        wine_start wine "$sleeper"
+        wine_wait "$WINE_PID" ;;
+    *) fail "no step $step" ;;
+    esac
+    exit
+fi
 sleeper=$(realpath "$1")
 name=$(basename "$sleeper")
 name=${name//./\\.}
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/wine-lib.sh"
-for tool in Xvfb openbox xdotool wine wineserver wineboot setpriv timeout; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (bash scripts/dev.sh windows installs it)"
-done
+need Xvfb openbox xdotool wine wineserver wineboot setpriv timeout
 wine_session
 unset DISPLAY
 limit=5
@@ -35,7 +54,9 @@ wine_use "$other"
 start=$SECONDS
 (wine_prefix_new "$prefix") &
 boot=$!
+child_add "$boot"
 (wine_prefix_new "$other") &
+child_add "$!"
 wait "$boot" || fail "no prefix made in $prefix"
 wait "$!" || fail "no prefix made in $other"
 pass "two prefixes made in $((SECONDS - start)) s"
@@ -71,14 +92,11 @@ hangs() { # what hung running setup command...
 hangs "a widget test that never ends, under ctest's emulator" "wine $name" "" 5 \
     env CONTOLESTO_WINEPREFIX="$prefix" bash "$here/wine-run.sh" "$sleeper"
 hangs "msiexec that never ends, as lab.sh runs it" "wine msiexec /i test\.msi /qn /l\*v test\.log" "" 0 \
-    bash -c '. "$1/wine-lib.sh"; wine_use "$2"; wine_msiexec /i "$2.tmp/test.msi" "$2.tmp/test.log"' - "$here" "$prefix"
-# (Once the program is seen running: before, the prefix may be idle yet.)
+    bash "$0" --step msiexec "$prefix" "$sleeper"
 hangs "a process of the prefix left running, as the wait after every installer meets it" "the prefix's processes" \
-    "$name" 30 bash -c '. "$1/wine-lib.sh"; wine_use "$2"; wine_start wine "$3"
-        for ((i = 0; i < 300; i++)); do [[ $(wine_processes) != *"${3##*/}"* ]] || break; sleep 0.1; done
-        wine_idle' - "$here" "$prefix" "$sleeper"
+    "$name" 30 bash "$0" --step left-running "$prefix" "$sleeper"
 hangs "a program that does not end while the test waits for its end, as e2e.sh after ESCI" "wine $name" "$name" 0 \
-    bash -c '. "$1/wine-lib.sh"; wine_use "$2"; wine_start wine "$3"; wine_wait "$WINE_PID"' - "$here" "$prefix" "$sleeper"
+    bash "$0" --step waited "$prefix" "$sleeper"
 mkdir -p "$tmp/e2e"
 hangs "an installer that never ends, under e2e.sh" "wine setup\.exe /S /CurrentUser" "" 60 \
     env TMPDIR="$tmp/e2e" bash "$here/e2e.sh" "$sleeper" "$tmp/e2e/screenshots"
@@ -86,6 +104,7 @@ left=$(find "$tmp/e2e" -mindepth 1 -maxdepth 1 ! -name screenshots)
 [[ -z $left ]] || fail "e2e.sh left its folder behind: $left"
 pass "e2e.sh removed its own folder"
 
-kill -0 "$bystander" 2>/dev/null && [[ $(WINEPREFIX=$other wine_processes) == *"$(basename "$sleeper")"* ]] \
-    || fail "the program in the other prefix did not outlive the hangs"
+if ! child_running "$bystander" || [[ $(WINEPREFIX=$other wine_processes) != *"$(basename "$sleeper")"* ]]; then
+    fail "the program in the other prefix did not outlive the hangs"
+fi
 pass "the program in another prefix outlived them all"

@@ -30,10 +30,9 @@ old_build=$(realpath "$1")
 new_build=$(realpath "$2")
 ca=${3:+$(realpath "$3")}
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/windows/wine-lib.sh
 . "$here/wine-lib.sh"
-for tool in Xvfb xdotool wine wineserver wineboot msiinfo osslsigncode setpriv python3; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (bash scripts/dev.sh windows installs it)"
-done
+need Xvfb xdotool wine wineserver wineboot msiinfo osslsigncode setpriv python3
 
 version_of() { sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$1/CMakeCache.txt"; }
 old_version=$(version_of "$old_build")
@@ -49,12 +48,12 @@ for f in "$old_exe" "$old_msi" "$new_exe" "$new_msi"; do [[ -f $f ]] || fail "no
 for d in "$old_nsis_tree" "$old_msi_tree" "$new_nsis_tree" "$new_msi_tree"; do [[ -d $d ]] || fail "no $d"; done
 
 wine_session
-start_xvfb
+start_xvfb 1024x768
 
 fresh_prefix() { # name
     wine_prefix_new "$tmp/$1"
     drive=$WINEPREFIX/drive_c
-    user_dir=$(ls -d "$drive"/users/* | grep -v /Public$ | head -n 1)
+    user_dir=$(wine_user_dir)
     user_menu=$user_dir/AppData/Roaming/Microsoft/Windows/Start\ Menu/Programs
     common_menu=$drive/ProgramData/Microsoft/Windows/Start\ Menu/Programs
     program_files=$drive/Program\ Files
@@ -127,7 +126,7 @@ entries() { # hive
 # under the other hive. Sets entry.
 one_entry() { # version what [hive]
     local version=$1 what=$2 hive=${3:-HKLM} other found
-    [[ $hive == HKLM ]] && other=HKCU || other=HKLM
+    if [[ $hive == HKLM ]]; then other=HKCU; else other=HKLM; fi
     found=$(entries "$other")
     [[ -z $found ]] || fail "$what: an entry under $other: $found"
     found=$(entries "$hive")
@@ -196,12 +195,13 @@ pass "the shortcut's icon is the program's ($icon)"
 one_entry "$old_version" "MSI $old_version"
 [[ $entry == *"\\$old_code" ]] || fail "the entry $entry is not the product's, $old_code"
 size=$(value Size)
-[[ $size =~ ^[0-9]+$ ]] && ((size > 1000)) || fail "the entry gives no size in kB: '$size'"
+[[ $size =~ ^[0-9]+$ && $size -gt 1000 ]] || fail "the entry gives no size in kB: '$size'"
 # Windows Installer keeps the "Apps" icon with the product's registration.
 product_icon=$(wine_call wine reg query 'HKLM\Software\Classes\Installer\Products' /s 2>/dev/null | tr -d '\r' \
     | awk '$1 == "ProductIcon" {$1 = ""; $2 = ""; sub(/^ +/, ""); print}')
-[[ -n $product_icon ]] && cmp -s "$(wine_path -u "$product_icon")" \
-    "$here/../../packaging/windows/contolesto.ico" || fail "no product icon registered, or not the program's: '$product_icon'"
+if [[ -z $product_icon ]] || ! cmp -s "$(wine_path -u "$product_icon")" "$here/../../packaging/windows/contolesto.ico"; then
+    fail "no product icon registered, or not the program's: '$product_icon'"
+fi
 pass "the entry's publisher, version $old_version, size $size kB, icon $product_icon"
 runs "$target" "MSI $old_version"
 
@@ -262,7 +262,8 @@ same_files "$appdir" "$old_nsis_tree" "NSIS $old_version /S /AllUsers" ./Uninsta
 one_shortcut "$common_menu/Contolesto.lnk" "$appdir/Contolesto.exe" "NSIS $old_version /S /AllUsers"
 one_entry "$old_version" "NSIS $old_version /S /AllUsers"
 [[ $(value InstallLocation) == 'C:\Program Files\Contolesto' ]] || fail "the entry's InstallLocation is '$(value InstallLocation)'"
-[[ $(value EstimatedSize) =~ ^0x ]] && (($(value EstimatedSize) > 1000)) || fail "the entry gives no size: '$(value EstimatedSize)'"
+estimated=$(value EstimatedSize)
+[[ $estimated =~ ^0x[0-9a-fA-F]+$ && $estimated -gt 1000 ]] || fail "the entry gives no size: '$estimated'"
 runs "$target" "NSIS $old_version /S /AllUsers"
 
 # An administrator's silent run is for all users without being told.

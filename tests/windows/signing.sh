@@ -16,10 +16,11 @@
 #       signing. (The uninstaller, which only the installer holds, is
 #       checked as installed, by lab.sh.)
 set -euo pipefail
-. "$(dirname "$0")/wine-lib.sh" # the Windows tests' words (fail, pass) and clean-up
-for tool in openssl osslsigncode msibuild unzip; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (bash scripts/dev.sh windows installs it)"
-done
+# shellcheck source=tests/steps.sh
+. "$(dirname "$0")/../steps.sh"
+steps_missing=fail
+steps_setup="bash scripts/dev.sh windows"
+need openssl osslsigncode msibuild unzip
 
 certificate() { # dir name subject [p12]
     local dir=$1 name=$2 subject=$3
@@ -45,7 +46,7 @@ check)
     dir=$2 build=$3
     version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
     name=Contolesto-$version-win64
-    wine_session
+    session_begin
     unzip -p "$build/$name.zip" "$name/Contolesto.exe" >"$tmp/Contolesto.exe" || fail "no Contolesto.exe in $name.zip"
     files=("$build/$name.exe" "$build/$name.msi" "$tmp/Contolesto.exe"
            "$build/_CPack_Packages/win64/NSIS/$name/Contolesto.exe" "$build/msi/root/Contolesto.exe")
@@ -67,7 +68,7 @@ check)
     size=$(stat -c %s "$tmp/altered.exe")
     at=$((size / 2))
     byte=$(od -An -tu1 -j "$at" -N 1 "$tmp/altered.exe" | tr -d ' ')
-    printf "$(printf '\\%03o' $(((byte + 1) % 256)))" | dd of="$tmp/altered.exe" bs=1 seek="$at" conv=notrunc status=none
+    printf '%b' "\\0$(printf '%03o' $(((byte + 1) % 256)))" | dd of="$tmp/altered.exe" bs=1 seek="$at" conv=notrunc status=none
     cmp -s "$build/$name.exe" "$tmp/altered.exe" && fail "the installer's copy was not changed"
     if osslsigncode verify -CAfile "$dir/cert.pem" -in "$tmp/altered.exe" >"$tmp/out" 2>&1; then
         fail "the installer changed after signing still verifies: $(tail -n 5 "$tmp/out")"

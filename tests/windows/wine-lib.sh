@@ -1,10 +1,13 @@
+# shellcheck shell=bash
 # SPDX-FileCopyrightText: 2026 Contolesto developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The steps of the tests under Wine, each written once, and every Wine call
-# and wait with a time limit. Sourced, not run; it starts nothing by itself.
+# and wait with a time limit, beside those of every script (../steps.sh,
+# sourced with it: fail, pass, start_xvfb, spawn ...). Sourced, not run; it
+# starts nothing by itself.
 #
-#   wine_session          the test's own folder ($tmp) and its clean-up
-#   start_xvfb            a private X server for the rest of the test
+#   wine_session          the test's session (session_begin: $tmp and its
+#                         end), which ends every prefix it used first
 #   wine_use PREFIX       Wine's settings, with PREFIX for what follows
 #   wine_prefix_new PREFIX [NAME=VALUE...]   a fresh prefix (an old one
 #                         there removed), with Wine's X11 settings
@@ -17,6 +20,7 @@
 #   wine_idle             until no process of the prefix runs
 #   wine_end [PREFIX]     the prefix's processes ended
 #   wine_path -u|-w PATH  a path in the other system's form
+#   wine_user_dir         the folder of the prefix's user
 #
 # Each call and wait ends within CONTOLESTO_WINE_LIMIT seconds (120 unless
 # set; each step takes under 15 s here), and a prefix's making within 180
@@ -26,12 +30,12 @@
 # (`wineserver -k` with their WINEPREFIX), and only what the test started
 # is stopped (by its pid).
 
-wine_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-. "$wine_lib/../xvfb.sh"
-. "$wine_lib/../children.sh"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-pass() { echo "ok: $*"; }
+# shellcheck source=tests/steps.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../steps.sh"
+# The tests under Wine are run by scripts/windows.sh, which has installed
+# every tool they need: one that is missing is a failure.
+steps_missing=fail
+steps_setup="bash scripts/dev.sh windows"
 
 wine_limit=${CONTOLESTO_WINE_LIMIT:-120}
 wine_boot_limit=180
@@ -40,27 +44,16 @@ wine_boot_limit=180
 # 2>/dev/null.
 exec {wine_stderr}>&2
 wine_prefixes=()
-pids=()
 
-# The test's own folder, $tmp, that goes with it however it ends: every
-# prefix it used ended, the processes in `pids` that still run stopped
-# (stop_children, ../children.sh), the folder removed.
+# The test's session (session_begin), at whose end every prefix it used is
+# ended before its children are stopped and $tmp is removed.
 wine_session() {
-    tmp=$(mktemp -d) || fail "no folder of the test's own"
-    trap wine_cleanup EXIT
-    trap 'exit 143' TERM INT HUP
+    session_begin
+    steps_at_end+=(wine_end_all)
 }
-wine_cleanup() {
+wine_end_all() {
     local prefix
     for prefix in "${wine_prefixes[@]}"; do wine_end "$prefix"; done
-    stop_children "${pids[@]}"
-    [[ -z ${tmp:-} ]] || rm -rf "$tmp"
-}
-
-# An X server of the test's own; sets DISPLAY.
-start_xvfb() { # [screen]
-    xvfb_start "$@" || fail "Xvfb did not start"
-    pids+=("$XVFB_PID")
 }
 
 # Wine's settings, for PREFIX: its log quiet; no .desktop or menu files
@@ -88,7 +81,8 @@ wine_processes() {
         mapfile -d '' -t words 2>/dev/null <"$proc/environ" || continue
         for word in "${words[@]}"; do [[ $word != "WINEPREFIX=$WINEPREFIX" ]] || break; done
         [[ ${word:-} == "WINEPREFIX=$WINEPREFIX" ]] || continue
-        exe=$(readlink "$proc/exe" 2>/dev/null) && [[ ${exe##*/} == wine* ]] || continue
+        exe=$(readlink "$proc/exe" 2>/dev/null) || continue
+        [[ ${exe##*/} == wine* ]] || continue
         mapfile -d '' -t words 2>/dev/null <"$proc/cmdline" || continue
         [[ ${words[*]} =~ ([^\\/]+\.[Ee][Xx][Ee]) ]] && found+=("${BASH_REMATCH[1]} (${proc#/proc/})")
     done
@@ -161,23 +155,19 @@ wine_msiexec() { # action msi log
     return "$status"
 }
 
-# A Wine program started in the background, for a test to work with its
-# windows (killed with this shell however it ends); sets WINE_PID. Its end
-# is met by wine_wait, which waits for it within the limit.
-declare -A wine_what
+# A Wine program started in the background, a child (spawn), for a test to
+# work with its windows; sets WINE_PID. Its end is met by wine_wait, which
+# waits for it within the limit.
+declare -gA wine_what
 wine_start() { # command...
-    setpriv --pdeathsig KILL -- "$@" </dev/null &
-    WINE_PID=$!
-    pids+=("$WINE_PID")
+    spawn "$@" </dev/null
+    WINE_PID=$CHILD_PID
     wine_what[$WINE_PID]=$(wine_named "$@")
 }
 # The program's status, once it has ended.
 wine_wait() { # pid
-    local pid=$1 end=$((SECONDS + wine_limit)) stat
-    # Until it is gone or a zombie ("PID (NAME) Z ...").
-    while read -r stat 2>/dev/null <"/proc/$pid/stat"; do
-        stat=${stat##*) }
-        [[ ${stat%% *} != Z ]] || break
+    local pid=$1 end=$((SECONDS + wine_limit))
+    while child_running "$pid"; do
         ((SECONDS < end)) || wine_hung "${wine_what[$pid]:-the process $pid}"
         sleep 0.1
     done
@@ -246,4 +236,17 @@ wine_path() { # -u|-w path
     local out
     out=$(wine_call wine winepath "$1" "$2" 2>/dev/null) || return 1
     echo "${out%$'\r'}"
+}
+
+# The folder of the prefix's user (drive_c/users/NAME), the one that is not
+# Public.
+wine_user_dir() {
+    local dir
+    for dir in "$WINEPREFIX"/drive_c/users/*; do
+        if [[ -d $dir && ${dir##*/} != Public ]]; then
+            echo "$dir"
+            return 0
+        fi
+    done
+    fail "no user's folder in $WINEPREFIX/drive_c/users"
 }

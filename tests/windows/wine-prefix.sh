@@ -5,6 +5,7 @@
 # init PREFIX: a fresh Wine prefix (an old one is removed first);
 # remove PREFIX: ends the prefix's processes and removes it.
 set -euo pipefail
+# shellcheck source=tests/windows/wine-lib.sh
 . "$(dirname "$0")/wine-lib.sh"
 action=$1 prefix=$2
 unset DISPLAY # nothing of it shows on a desktop

@@ -15,6 +15,7 @@
 # does. The X server, Wine and the prefix's processes end with the run.
 set -euo pipefail
 : "${CONTOLESTO_WINEPREFIX:?the prefix of the Windows build}"
+# shellcheck source=tests/windows/wine-lib.sh
 . "$(dirname "$0")/wine-lib.sh"
 wine_session
 wine_use "$CONTOLESTO_WINEPREFIX"
@@ -32,7 +33,7 @@ done
 # first (a Wine process of it still up would hold on to an X server that is
 # gone).
 wine_end
-start_xvfb
+start_xvfb 1024x768
 
 status=0
 # A Qt Test program run by Wine with its output on a pipe writes nothing
@@ -41,13 +42,11 @@ status=0
 if [[ ${CONTOLESTO_WINE_QTEST:-} == 1 ]]; then
     log=$tmp/log.txt
     : >"$log"
-    setpriv --pdeathsig KILL -- tail -n +1 -F --pid=$$ "$log" 2>/dev/null &
-    follower=$!
-    pids+=("$follower")
+    spawn tail -n +1 -F --pid=$$ "$log" 2>/dev/null
+    follower=$CHILD_PID
     wine_call wine "$@" -o "Z:${log//\//\\},txt" || status=$?
     sleep 0.3 # tail's last look at the log
-    kill "$follower" 2>/dev/null || true
-    wait "$follower" 2>/dev/null || true
+    stop_children "$follower"
 else
     wine_call wine "$@" || status=$?
 fi
