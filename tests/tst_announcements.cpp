@@ -104,17 +104,17 @@ void TestAnnouncements::announcerIsSilentAndUnfocusable()
     ScriptedForm f(Sum(3));
     QVERIFY2(f.ShowActive(), "the window shown and active");
     QWidget* announcer = Announcer(f.form.get());
-    QVERIFY(announcer);
+    QVERIFY2(announcer, "the window's announcer");
     QCOMPARE(announcer->parentWidget(), f.form.get()); // not among the controls
     QCOMPARE(announcer->size(), QSize(0, 0));
     QCOMPARE(announcer->focusPolicy(), Qt::NoFocus);
-    QVERIFY(announcer->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QVERIFY2(announcer->testAttribute(Qt::WA_TransparentForMouseEvents), "the announcer lets the mouse through");
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(announcer);
-    QVERIFY(a);
+    QVERIFY2(a, "an accessible interface for the announcer");
     QCOMPARE(a->role(), QAccessible::Notification);
     QTRY_COMPARE_WITH_TIMEOUT(a->text(QAccessible::Name), QStringLiteral("Quanto fa 12 pi\u00f9 30?"), Soon);
     // It draws nothing: the window looks the same with it shown or not.
-    QVERIFY(announcer->isVisible());
+    QVERIFY2(announcer->isVisible(), "the announcer shown");
     const QImage shown = f->grab().toImage();
     announcer->hide();
     const QImage hidden = f->grab().toImage();
@@ -130,7 +130,7 @@ void TestAnnouncements::problemOnceTheWindowIsActive()
     ScriptedForm f(Sum(3));
     Heard heard(Announcer(f.form.get()));
     QCoreApplication::processEvents();
-    QVERIFY(heard.said.isEmpty()); // posed, but no window to speak in yet
+    QVERIFY2(heard.said.isEmpty(), qPrintable("nothing said before the window shows, but: " + heard.said.join(" | ")));
     QVERIFY2(f.ShowActive(), "the window shown and active");
     QTRY_COMPARE_WITH_TIMEOUT(heard.said, QStringList{QStringLiteral("Quanto fa 12 pi\u00f9 30?")}, Soon);
     DrainPostedEvents();
@@ -294,11 +294,12 @@ void TestAnnouncements::editTextIsOneRun()
     f->EdprimoOperando->selectAll();
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(f->EdprimoOperando);
     QCOMPARE(a->role(), QAccessible::EditableText);
-    QVERIFY(a->state().editable && a->state().focused && a->state().selectableText);
+    QVERIFY2(a->state().editable && a->state().focused && a->state().selectableText,
+             "the box editable, focused, its text selectable");
     QCOMPARE(a->text(QAccessible::Value), text);
     QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Primo operando"));
     QAccessibleTextInterface* t = a->textInterface();
-    QVERIFY(t);
+    QVERIFY2(t, "a text interface for the box");
     const int n = static_cast<int>(text.size());
     QCOMPARE(t->characterCount(), n);
     // What Orca splits the text by: one run over all of it, wherever asked.
@@ -406,7 +407,7 @@ void TestAnnouncements::editAnswersAsALineEdit()
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
         QAccessibleTextInterface* t = a->textInterface();
         QAccessibleEditableTextInterface* e = a->editableTextInterface();
-        QVERIFY(t && e);
+        QVERIFY2(t && e, "text interfaces, read and edit, for the box");
         switch (op) {
         case TextOp::SetSelection:
             t->setSelection(index, from, to);
@@ -448,7 +449,7 @@ void TestAnnouncements::editAnswersAsALineEdit()
         ScriptedForm untouched(Sum(3));
         untouched->EdPunteggio->SetText("PUNTEGGIO=33%");
         untouched->EdPunteggio->setSelection(2, 4);
-        QVERIFY(seen(untouched->EdPunteggio) != after[0]);
+        QVERIFY2(seen(untouched->EdPunteggio) != after[0], "the op changed what a screen reader reads");
     }
 }
 
@@ -465,14 +466,19 @@ void TestAnnouncements::editCharacterPlaces()
         QRect previous;
         for (int offset = 0; offset < t->characterCount(); ++offset) {
             const QRect r = t->characterRect(offset);
-            QVERIFY(boxOnScreen.contains(r));
+            QVERIFY2(
+                boxOnScreen.contains(r),
+                qPrintable(QString("character %1 of %2 inside the box").arg(offset).arg(QString::fromLatin1(text))));
             if (!previous.isNull()) // side by side, give or take a rounded pixel
-                QVERIFY(qAbs(r.left() - (previous.right() + 1)) <= 1);
+                QVERIFY2(qAbs(r.left() - (previous.right() + 1)) <= 1,
+                         qPrintable(QString("character %1 of %2 just after the one before")
+                                        .arg(offset)
+                                        .arg(QString::fromStdString(text))));
             previous = r;
             // The left edge of a character hits it, as the box itself finds it.
             QCOMPARE(t->offsetAtPoint(r.topLeft() + QPoint(1, r.height() / 2)), offset);
         }
-        QVERIFY(t->characterRect(t->characterCount()).isNull());
+        QVERIFY2(t->characterRect(t->characterCount()).isNull(), "no character past the end");
     }
 }
 

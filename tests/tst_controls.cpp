@@ -87,7 +87,7 @@ void TestControls::tabOrderIsTheOrderRegistered()
     b.form.AddToTabOrder(second);
     b.form.AddToTabOrder(first);
     b.form.AddToTabOrder(third);
-    QVERIFY(b.ShowActive());
+    QVERIFY2(b.ShowActive(), "the form shown and active");
     QCOMPARE(FocusName(), QStringLiteral("second"));
     const QStringList forward{"first", "third", "second"};
     for (const QString& next : forward) {
@@ -105,7 +105,7 @@ void TestControls::arrowsOnAButtonReachEveryControl()
     auto* before = b.Add<TButton>("before", 0, 0);
     b.Add<TRadioGroup>("frame", 0, 40);
     auto* after = b.Add<TButton>("after", 0, 80);
-    QVERIFY(b.ShowActive());
+    QVERIFY2(b.ShowActive(), "the form shown and active");
     before->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(before, Qt::Key_Right);
     QCOMPARE(FocusName(), QStringLiteral("frame"));
@@ -122,7 +122,7 @@ void TestControls::arrowsOutsideTheTabOrderMoveNothing()
     b.Add<TButton>("listed", 0, 0);
     b.Add<TButton>("listed too", 0, 80);
     auto* outside = b.Add<TButton>("outside", 0, 40, false);
-    QVERIFY(b.ShowActive());
+    QVERIFY2(b.ShowActive(), "the form shown and active");
     outside->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(outside, Qt::Key_Right);
     QTest::keyClick(outside, Qt::Key_Left);
@@ -140,7 +140,8 @@ void TestControls::labelShowsItsWholeCaptionAsWritten()
     label->SetCaption(caption.toStdString());
     const QFontMetrics metrics(label->font());
     QVERIFY2(label->width() >= metrics.horizontalAdvance(caption), qPrintable(QString::number(label->width())));
-    QVERIFY(label->height() >= metrics.height());
+    QVERIFY2(label->height() >= metrics.height(),
+             qPrintable(QString("%1 px high, at least %2").arg(label->height()).arg(metrics.height())));
     QCOMPARE(label->pos(), QPoint(0, 0));
 }
 
@@ -150,7 +151,7 @@ void TestControls::frameIsDrawnAroundItsColour()
     auto* frame = b.Add<TRadioGroup>("frame", 20, 20);
     ApplyBounds(frame, 20, 20, 120, 100);
     frame->SetColor(TColor::clWhite);
-    QVERIFY(b.ShowActive());
+    QVERIFY2(b.ShowActive(), "the form shown and active");
     const QImage image = frame->grab().toImage();
     const QColor white(255, 255, 255);
     const int w = image.width(), h = image.height();
@@ -159,10 +160,10 @@ void TestControls::frameIsDrawnAroundItsColour()
     auto lined = [&](QPoint outer, QPoint inner) {
         return image.pixelColor(outer) != white || image.pixelColor(inner) != white;
     };
-    QVERIFY(lined({0, h / 2}, {1, h / 2}));
-    QVERIFY(lined({w / 2, 0}, {w / 2, 1}));
-    QVERIFY(lined({w - 1, h / 2}, {w - 2, h / 2}));
-    QVERIFY(lined({w / 2, h - 1}, {w / 2, h - 2}));
+    QVERIFY2(lined({0, h / 2}, {1, h / 2}), "a line on the left");
+    QVERIFY2(lined({w / 2, 0}, {w / 2, 1}), "a line on the top");
+    QVERIFY2(lined({w - 1, h / 2}, {w - 2, h / 2}), "a line on the right");
+    QVERIFY2(lined({w / 2, h - 1}, {w / 2, h - 2}), "a line at the bottom");
 }
 
 // Each kind of control paints its text from another role of its palette:
@@ -198,11 +199,11 @@ void TestControls::glyphThatIsNoImageLeavesNone()
     Bare b;
     auto* button = b.Add<TBitBtn>("button", 0, 0);
     button->SetGlyph(QImage(), 2);
-    QVERIFY(button->icon().isNull());
+    QVERIFY2(button->icon().isNull(), "no icon from no image");
     QImage glyphs(32, 16, QImage::Format_RGB32);
     glyphs.fill(Qt::red);
     button->SetGlyph(glyphs, 0);
-    QVERIFY(button->icon().isNull());
+    QVERIFY2(button->icon().isNull(), "no icon from no glyphs");
     button->SetGlyph(glyphs, 2);
     QCOMPARE(button->icon().availableSizes().value(0), QSize(16, 16));
 }
