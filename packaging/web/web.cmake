@@ -126,7 +126,7 @@ if(CONTOLESTO_TESTS)
     set_tests_properties(web_offline_updates PROPERTIES TIMEOUT 600)
     # Every way the error box opens, with no exec() in a page; a drag.
     contolesto_web_test(errorbox errorbox.mjs 300 "chromium;firefox" ${web_site} ${web_layout} @SHOTS@)
-    # A whole round by ear: the Orca screen reader and a headed Chromium on
+    # A whole round with the Orca screen reader alone and a headed Chromium on
     # an X server of their own (tests/web/with-orca.py), its log in orca/.
     add_test(NAME web_screen_reader
         COMMAND sh ${web_tests}/contained-node.sh --orca ${web_shots}/orca

@@ -5,13 +5,13 @@
 test with Orca (tests/web/screen_reader.mjs), on the session's accessibility
 bus:
 
-  atspi.py controls              the page, then its controls that a reader
+  atspi.py controls              the page, then its controls that a screen reader
                                  can reach: one JSON list of
                                  {role, name, extents: [x, y, w, h]} (on the
                                  screen), in the page's order
-  atspi.py activate ROLE NAME    the control's first action (a reader's
+  atspi.py activate ROLE NAME    the control's first action (a screen reader's
                                  "activate": press, check)
-  atspi.py focus ROLE NAME       the focus given to the control (a reader's
+  atspi.py focus ROLE NAME       the focus given to the control (a screen reader's
                                  "focus")
 
 Exits 1, saying why, when there is no such control.

@@ -303,7 +303,7 @@ await step("a press beside the window, a tap", async () => {
   check(verdict.startsWith("ESATTO!"), `a tap on choice ${b.right} of ${b.p.join(" ")}: "${verdict}"`);
 });
 
-// What a reader gets of the error box: a dialog in the page, named as the
+// What a screen reader gets of the error box: a dialog in the page, named as the
 // box, its text describing it, its button focused.
 const dialog = () => js("(() => { const d = [...document.querySelectorAll('#contolesto-finestra [role=dialog]')]; " +
                         "return d.map((e) => ({ name: e.getAttribute('aria-label'), text: e.textContent, " +

@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2026 Contolesto developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A whole round played in the page by ear: the Orca screen reader and
+// A whole round played in the page with the Orca screen reader, in
 // Debian's Chromium, headed, on an X server of their own, keys pressed by
 // xdotool as a person presses them (so that Orca hears them as it would),
 // checked phrase by phrase against what Orca says: the problem at the start
 // and after CONTINUA, the choices on F2 and when moving among them, each
 // verdict once (with a division's remainder) after Alt+digit, an arrow and
-// Space, a click and a reader's "activate", the score, the operand boxes'
+// Space, a click and a screen reader's "activate", the score, the operand boxes'
 // numbers read whole, the error box's text. Beside it, what Chromium's
 // accessibility tree holds (Accessibility.getFullAXTree): the roles, names,
 // values and states of the window's controls, which follow the program (the
@@ -188,7 +188,7 @@ await cdp.send("Accessibility.enable");
 const js = (expression) => evaluate(page, expression);
 const pageSaid = pageConsole(page);
 
-// The page's accessibility tree, as Chromium gives it to readers.
+// The page's accessibility tree, as Chromium gives it to screen readers.
 async function tree() {
   const { nodes } = await cdp.send("Accessibility.getFullAXTree");
   const byId = new Map(nodes.map((n) => [n.nodeId, n]));
@@ -255,7 +255,7 @@ try {
   check(["Primo operando", "Operatore", "Secondo operando", "Esito", "Punteggio"].every((n) => t.find("textbox", n).readonly === false),
         "the boxes editable, as the program's are (none is read-only)");
 
-  // Where a reader's pointer or a finger finds them: each over its control
+  // Where a screen reader's pointer or a finger finds them: each over its control
   // on the canvas, as the layout places it; a choice over its mark and
   // caption, as Qt's accessibility gives it on the desktop too.
   const controls = JSON.parse(run("/usr/bin/python3", [path.join(here, "atspi.py"), "controls"]).toString());
@@ -276,7 +276,7 @@ try {
       || (object.startsWith("RadioButton") ? !(w > 20 && w <= width) : w !== width);
   });
   check(radiosSeen.length === 4 && misplaced.length === 0,
-        `over its control, for a reader's pointer: ${placed.length} controls` +
+        `over its control, for a screen reader's pointer: ${placed.length} controls` +
         (misplaced.length ? `; not: ${misplaced.map(([c, o]) => `${o} at ${c && c.extents}`).join(", ")}` : ""));
   const centre = (name, role) => {
     const c = JSON.parse(run("/usr/bin/python3", [path.join(here, "atspi.py"), "controls"]).toString())
@@ -366,11 +366,11 @@ try {
   since = mark();
   run("/usr/bin/python3", [path.join(here, "atspi.py"), "activate", "radio button", String(captions[right - 1])]);
   said = verdict(right, captions[right - 1], a, op, bb);
-  steps.push({ since, said: [said], what: `a reader's activate on choice ${right}` });
+  steps.push({ since, said: [said], what: `a screen reader's activate on choice ${right}` });
   // (The browser focuses the element, then presses it; the last key being
   // Alt+digit, the verdict comes with the element made anew and focused.)
   await expect([`${captions[right - 1]}.`, "selected radio button", sentence(`Risposta ${right}. ${said}`)], since,
-               `a reader's activate on choice ${right}`);
+               `a screen reader's activate on choice ${right}`);
   rights++;
   console.log(`click on ${other}, activate on ${right}: ${said}`);
   now = await board();
@@ -392,13 +392,13 @@ try {
   check(/^Clicca sulla risposta che ritieni esatta\.\nSu questa finestra/.test(help.value) && help.description === "Come si usa il programma",
         `the help in the tree while it shows: ${JSON.stringify(help.value.slice(0, 60))}…`);
 
-  // 7. A reader gives the focus to the second box: the program's focus
+  // 7. A screen reader gives the focus to the second box: the program's focus
   //    follows (Shift+Tab goes on from there). Back through the boxes, each
   //    number read whole; then a bad operand and its error box.
   since = mark();
   run("/usr/bin/python3", [path.join(here, "atspi.py"), "focus", "entry", "Secondo operando"]);
-  steps.push({ since, said: [], what: "a reader's focus on the second box" });
-  await expect([new RegExp(`^Secondo operando entry ${bb}\\b`)], since, "a reader's focus on the second box");
+  steps.push({ since, said: [], what: "a screen reader's focus on the second box" });
+  await expect([new RegExp(`^Secondo operando entry ${bb}\\b`)], since, "a screen reader's focus on the second box");
   await waitFor("the program's focus in the second box", 10, async () => (await board()).focused === "textbox Secondo operando");
   await step(["shift+Tab"], ["Operatore entry / selected."], "Shift+Tab to the operator");
   await step(["shift+Tab"], [`Primo operando entry ${a} selected.`], "Shift+Tab to the first operand");

@@ -274,7 +274,7 @@ try {
     await load(view);
     place = await judgeView(view, `${view.name}, loaded again`);
 
-    // The mirror's elements over the controls drawn: a reader's pointer and
+    // The mirror's elements over the controls drawn: a screen reader's pointer and
     // a finger land on the control.
     const s = place.at.width / W;
     let worst = 0;

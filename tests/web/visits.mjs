@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the offline tests share: sites laid out with packaging/web/site.py
 // from the build's inputs (a newer program, a newer worker), visits of a
-// page and what its service worker keeps, and a choice judged by ear.
+// page and what its service worker keeps, and a choice judged as a screen reader hears it.
 
 import fs from "node:fs";
 import path from "node:path";
