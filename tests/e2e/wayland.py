@@ -182,16 +182,23 @@ answers = session.Answers(press)
 select = answers.select
 
 
-def unanswered_frames(title):
+def closed_surfaces(title):
     """For each Wayland surface of the program's top-levels titled title that
     has been destroyed: how many of the frame callbacks it asked for were
-    still unanswered (no "done" dispatched) when it went. Qt's Wayland plugin
+    still unanswered (no "done" dispatched) when it went, and how long after
+    the last press or release of a pointer button (in ms). Qt's Wayland plugin
     takes the answers on a thread of its own, and one that comes as the
-    window goes can crash it: a window must go with none pending."""
+    window goes can crash it: a window must go with none pending, and as soon
+    as the compositor has answered its last frame, not at the end of the
+    program's own time limit for that answer (2 s)."""
     surface_of, toplevel_of, titled, pending, found = {}, {}, set(), {}, []
+    button_at = None
     with open(protocol_log, errors="replace") as f:
         for line in f:
-            if m := re.search(r"-> xdg_wm_base@\d+\.get_xdg_surface\(new id xdg_surface@(\d+), "
+            stamp = re.match(r"\[\s*(\d+\.\d+)\]", line)
+            if stamp and re.search(r"\] wl_pointer@\d+\.button\(", line):
+                button_at = float(stamp[1])
+            elif m := re.search(r"-> xdg_wm_base@\d+\.get_xdg_surface\(new id xdg_surface@(\d+), "
                               r"wl_surface@(\d+)\)", line):
                 surface_of[m[1]] = m[2]
             elif m := re.search(r"-> xdg_surface@(\d+)\.get_toplevel\(new id xdg_toplevel@(\d+)\)", line):
@@ -206,10 +213,24 @@ def unanswered_frames(title):
                     callbacks.discard(m[1])
             elif m := re.search(r"-> wl_surface@(\d+)\.destroy\(\)", line):
                 if m[1] in titled:
-                    found.append(len(pending.get(m[1], ())))
+                    after = float(stamp[1]) - button_at if stamp and button_at is not None else None
+                    found.append((len(pending.get(m[1], ())), after))
                 titled.discard(m[1])  # its number may be given again
                 pending.pop(m[1], None)
     return found
+
+
+# A compositor answers a frame within a frame or two (2 to 70 ms measured
+# here at a load of 60); a second is far from both that and the limit.
+CLOSE_LIMIT_MS = 1000
+
+
+def check_closed(what, found):
+    if len(found) != 1 or found[0][0] != 0:
+        fail("%s went with frame callbacks unanswered: %s" % (what, found))
+    if found[0][1] is None or not 0 <= found[0][1] < CLOSE_LIMIT_MS:
+        fail("%s went %s ms after the button, not once its last frame was answered" % (what, found[0][1]))
+    print("%s went %.0f ms after the button, no frame unanswered" % (what, found[0][1]), flush=True)
 
 
 # 1. A new window is not always active: press it once, as a person would.
@@ -271,9 +292,8 @@ if shown() != shown_before or not alert():
 ok = ok_button.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
 click_at(box_client[0] + ok.x + ok.width // 2, box_client[1] + ok.y + ok.height // 2)
 wait_for(lambda: not alert(), "the error box to close", timeout=5)
-gone = wait_for(lambda: unanswered_frames("contolesto"), "the error box's surface to go", timeout=5)
-if gone != [0]:
-    fail("the error box's surface went with frame callbacks unanswered: %s" % gone)
+gone = wait_for(lambda: closed_surfaces("contolesto"), "the error box's surface to go", timeout=5)
+check_closed("the error box's surface", gone)
 wait_for(lambda: focused("Primo operando"), "the focus back in the first operand box", timeout=3)
 if shown() != shown_before:
     fail("a press on %s got past the error box" % uncovered[0])
@@ -299,9 +319,7 @@ session.answer_by_keyboard(press)
 
 # 7. ESCI ends the program at once.
 session.quit_by_esci(press)
-gone = unanswered_frames("Contolesto")
-if gone != [0]:
-    fail("the window's surface went with frame callbacks unanswered: %s" % gone)
+check_closed("the window's surface", closed_surfaces("Contolesto"))
 
 # 8. The compositor never saw the main window at another size: no fit that
 # waits for a window manager's frame resized it after it was shown.
