@@ -54,7 +54,7 @@ int TApplication::Run()
     if (!mainForm_)
         return 0;
     mainForm_->Show();
-    return QApplication::exec();
+    return Target::Exec();
 }
 
 String TitleFromExeName(const String& path)

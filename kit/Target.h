@@ -21,6 +21,11 @@ namespace Target {
 // Once the toolkit runs, before any window.
 void Start();
 
+// Runs the toolkit's event loop until the program ends, and returns its exit
+// code; in a page the loop goes on in the browser's own tasks once this
+// returns the browser its thread.
+int Exec();
+
 // The program's file; its name, cut at the first full stop, titles the
 // error box.
 String ProgramFile();

@@ -7,6 +7,7 @@
 // TargetWindows.cpp).
 #include "kit/Target.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QWidget>
@@ -21,6 +22,11 @@ String ProgramFile()
 QRect PlaceWindow(QWidget* /*window*/, const QRect& designed)
 {
     return designed;
+}
+
+int Exec()
+{
+    return QApplication::exec();
 }
 
 void WindowShown(QWidget* /*window*/) {}

@@ -125,6 +125,19 @@ void Start()
 }
 
 // A page has no executable file: the program is the script the page loads.
+// Qt's exec() in a page gives the browser its thread back by a JavaScript
+// exception that leaves the C++ stack as it is, Qt's event loop on it. But a
+// call that may throw a C++ exception (main's, whose locals have destructors)
+// is wrapped so that the stack pointer is put back as any exception passes,
+// and the browser's next calls then write over that event loop, which
+// quitting reads (a trap at ESCI). So exec() runs in a browser task of its
+// own, under no such wrapper, and main leaves with the runtime alive.
+int Exec()
+{
+    emscripten_async_call([](void*) { QApplication::exec(); }, nullptr, 0);
+    emscripten_exit_with_live_runtime();
+}
+
 String ProgramFile()
 {
     return CONTOLESTO_PROGRAM_FILE;

@@ -16,7 +16,7 @@
 import fs from "node:fs";
 import path from "node:path";
 import { check, click, engineName, evaluate, finish, launch, pageConsole, pixels, press, readLayout, run, screenshot, serve,
-         slowLine, steps, tap, waitFor, watchMirror } from "./browser.mjs";
+         slowLine, steps, tap, timeScale, waitFor, watchMirror } from "./browser.mjs";
 import { injected, policyViolations } from "./policy.mjs";
 
 const [site, layoutFile, shots] = process.argv.slice(2);
@@ -386,8 +386,15 @@ await step("no error in the page", async () => {
 
 await step("ESCI, Ricomincia", async () => {
   // The page says the program has ended, and Ricomincia starts it again.
+  const problemsBefore = (await browser.problems()).length;
   await pressAt(place.esci);
   await waitFor("the end message", 30, async () => (await state()) === "terminato");
+  // The program's last tasks run after the page says so (its event loop
+  // quits at the next): no error from them either.
+  await new Promise((resolve) => setTimeout(resolve, 1000 * timeScale));
+  const atEnd = (await browser.problems()).slice(problemsBefore);
+  check(atEnd.length === 0, `${engineName} reported no error in the page as the program ended` +
+        (atEnd.length ? `: ${atEnd.map((p) => p.split("\n")[0]).join(" | ")}` : ""));
   const end = await js("document.getElementById('fine').innerText");
   check(/Contolesto è terminato/.test(end) && /Ricomincia/.test(end) && (await js("document.getElementById('schermo').hidden")),
         `ESCI: "${end.replace(/\s+/g, " ")}"`);
