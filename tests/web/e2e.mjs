@@ -145,14 +145,6 @@ await step("the load", async () => {
     throw new Error("the page says: " + (await js("document.getElementById('messaggio').textContent")));
 }, { needed: true });
 
-await step("the page's policy", async () => {
-  // A script put into the page is refused, and so is eval() (the program
-  // runs with neither 'unsafe-inline' nor 'unsafe-eval').
-  const foreignCode = await injected(page);
-  check(!foreignCode.ran && foreignCode.refusedBy === "script-src-elem" && foreignCode.evaluated === "EvalError",
-        `a script put into the page is refused (${foreignCode.refusedBy}), and eval() (${foreignCode.evaluated})`);
-});
-
 await step("the window's size and place, its first board", async () => {
   // The window whole at its designed size, centred.
   const box = await js("(() => { const r = document.querySelector('#schermo canvas').getBoundingClientRect(); " +
@@ -439,8 +431,15 @@ await step("requests, and the page as a file", async () => {
   check(foreign.length === 0, `every request went to the page's own folder (${asked.length} requests)` +
         (foreign.length ? ": " + foreign.join(" ") : ""));
 
+  // The page's policy: a script put into the page is refused, and so is
+  // eval() (the program runs with neither 'unsafe-inline' nor 'unsafe-eval').
+  // Put in last, once the page's errors have been judged: the browser
+  // reports each refusal as one.
+  const foreignCode = await injected(page);
+  check(!foreignCode.ran && foreignCode.refusedBy === "script-src-elem" && foreignCode.evaluated === "EvalError",
+        `a script put into the page is refused (${foreignCode.refusedBy}), and eval() (${foreignCode.evaluated})`);
   // The whole round: no violation of the page's policy but the two put in
-  // above (the script and the eval()).
+  // just now (the script and the eval()).
   check(violations.length === 2, `no violation of the page's policy in the whole round but the two put in: ` +
         `${violations.length} (${violations.join("; ")})`);
 
