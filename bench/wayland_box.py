@@ -57,21 +57,9 @@ for _ in range(BUSY):
 
 session.start_x("1280x1024")
 session.start_buses(runtime)
-SOCKET = "contolesto-wayland"
-wayland_env = dict(os.environ, WAYLAND_DISPLAY=SOCKET)
-wayland_env.pop("WAYLAND_SOCKET", None)
-session.spawn(["weston", "--backend=x11-backend.so", "--use-pixman", "--no-config", "--debug", "--socket=" + SOCKET,
-               "--width=1024", "--height=768", "--log=" + os.path.join(scratch, "weston.log")], env=wayland_env)
-wait_for(lambda: os.path.exists(os.path.join(runtime, SOCKET)), "Weston's Wayland socket")
+wayland_env, weston_origin = session.start_weston(runtime, os.path.join(scratch, "weston.log"))
 
 import pyatspi  # noqa: E402  (needs the buses above)
-
-weston_window = wait_for(lambda: xdo("search", "--class", "Weston Compositor").split(), "Weston's window")[0]
-geometry = dict(line.split("=") for line in xdo("getwindowgeometry", "--shell", weston_window).split())
-weston_origin = (int(geometry["X"]), int(geometry["Y"]))
-# Weston's X11 back end places its pointer where it enters its window.
-xdo("mousemove", 1200, 1000)
-xdo("mousemove", weston_origin[0] + 512, weston_origin[1] + 384)
 
 program_env = dict(wayland_env, QT_QPA_PLATFORM="wayland")
 if PROTOCOL_LOG:

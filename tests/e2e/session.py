@@ -173,6 +173,27 @@ def start_buses(runtime=None):
     spawn([AT_SPI[1]])
 
 
+def start_weston(runtime, log, socket="contolesto-wayland"):
+    """Weston's X11 back end on this session's X server, a compositor of its
+    own with a seat that xdotool's input reaches; returns the environment of
+    its Wayland clients and the top left corner of its window on X."""
+    env = dict(os.environ, WAYLAND_DISPLAY=socket)
+    env.pop("WAYLAND_SOCKET", None)
+    spawn(["weston", "--backend=x11-backend.so", "--use-pixman", "--no-config", "--debug",
+           "--socket=" + socket, "--width=1024", "--height=768", "--log=" + log], env=env)
+    wait_for(lambda: os.path.exists(os.path.join(runtime, socket)), "Weston's Wayland socket")
+    window = wait_for(lambda: xdo("search", "--class", "Weston Compositor").split(), "Weston's window")[0]
+    geometry = dict(line.split("=") for line in xdo("getwindowgeometry", "--shell", window).split())
+    origin = (int(geometry["X"]), int(geometry["Y"]))
+    # Weston's X11 back end places its pointer where it enters the window and
+    # moves it by relative motion after that: a pointer that was already
+    # inside would start from Weston's 0,0 and land wherever the differences
+    # take it.
+    xdo("mousemove", 1200, 1000)
+    xdo("mousemove", origin[0] + 512, origin[1] + 384)
+    return env, origin
+
+
 def start_program(args, env, **kw):
     global program
     program = spawn(args, env=dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"), **kw)
