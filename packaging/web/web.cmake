@@ -104,6 +104,9 @@ if(CONTOLESTO_TESTS)
     # The local server under requests no browser sends (no browser needed).
     add_test(NAME web_server_bad_requests COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/bad-requests.mjs)
     set_tests_properties(web_server_bad_requests PROPERTIES TIMEOUT 120)
+    # The local server slowed as a school's line, shared by its downloads.
+    add_test(NAME web_server_line COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/server-line.mjs)
+    set_tests_properties(web_server_line PROPERTIES TIMEOUT 60)
     # site.py replaces only a folder it laid out.
     add_test(NAME web_site_folder COMMAND ${Python3_EXECUTABLE} ${web_tests}/site_folder.py
         ${web}/site.py ${CMAKE_CURRENT_BINARY_DIR}/site-inputs.json)

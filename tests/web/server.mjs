@@ -54,12 +54,16 @@ function nameIn(rawUrl, prefix) {
 // script, or null: put ahead of the page's own scripts in each page a
 // browser navigates to, from a path of the server's own;
 // tests/web/webdriver.mjs), rate (bytes a second the bodies are sent at,
-// changeable as server.rate; none if not given).
+// all of them sharing it as they share a school's line; changeable as
+// server.rate; none if not given), latency (milliseconds before each
+// answer while there is a rate, the line's round trip; server.latency).
 // server.folder may be changed to serve another folder from then on;
 // stop() and start() take the server off the network and back, on its port.
 export async function serve(folder, prefix = "/", port = 0, options = {}) {
   const requests = [];
   const sockets = new Set();
+  // The shared line: when it has carried what it was given so far (ms).
+  const line = { free: 0 };
   // The real path of file if it is a regular file inside the folder, or null.
   const inside = async (file) => {
     try {
@@ -123,6 +127,7 @@ export async function serve(folder, prefix = "/", port = 0, options = {}) {
       headers["Cache-Control"] = "no-store";
     }
     headers["Content-Length"] = body.length;
+    if (handle.rate && handle.latency) await new Promise((resolve) => setTimeout(resolve, handle.latency));
     record.status = 200;
     res.writeHead(200, headers);
     if (req.method === "HEAD") return res.end();
@@ -138,8 +143,10 @@ export async function serve(folder, prefix = "/", port = 0, options = {}) {
       res.end(body);
       return;
     }
-    // At the rate, in pieces of a tenth of a second's bytes.
-    const piece = Math.max(1024, Math.round(handle.rate / 10));
+    // At the rate, in pieces of a hundredth of a second's bytes, each
+    // sent once the line has carried it (after the pieces of every answer
+    // that were there before it).
+    const piece = Math.max(1024, Math.round(handle.rate / 100));
     let offset = 0;
     const next = () => {
       if (res.destroyed) return;
@@ -147,9 +154,15 @@ export async function serve(folder, prefix = "/", port = 0, options = {}) {
         res.end();
         return;
       }
-      res.write(body.subarray(offset, offset + piece));
-      offset += piece;
-      setTimeout(next, (1000 * piece) / handle.rate);
+      const part = body.subarray(offset, offset + piece);
+      offset += part.length;
+      const now = Date.now();
+      line.free = Math.max(now, line.free) + (1000 * part.length) / handle.rate;
+      setTimeout(() => {
+        if (res.destroyed) return;
+        res.write(part);
+        next();
+      }, line.free - now);
     };
     next();
   };
@@ -194,7 +207,8 @@ export async function serve(folder, prefix = "/", port = 0, options = {}) {
     for (const socket of sockets) socket.destroy();
   });
   const handle = {
-    folder, origin, url: origin + prefix, requests, rate: options.rate || 0, hook: origin + hook,
+    folder, origin, url: origin + prefix, requests, rate: options.rate || 0, latency: options.latency || 0,
+    hook: origin + hook,
     stop, start: () => listen(bound), close: stop,
   };
   return handle;
