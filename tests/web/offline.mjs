@@ -71,6 +71,24 @@ await step("the first visit", async () => {
         "the service worker keeps the program the page downloaded (not downloaded twice)");
 }, { needed: true });
 
+await step("the caches read as they are", async () => {
+  // A cache the worker drops between caches.keys() and its read: its name
+  // listed, the cache gone. What the test reads must not make it again
+  // (it would then stay, and no version would ever be alone in its folder).
+  const dropped = `contolesto ${server.url} dropped`;
+  await js(`(() => {
+    const keys = CacheStorage.prototype.keys;
+    globalThis.contolestoTestKeys = keys;
+    CacheStorage.prototype.keys = async function () { return [...(await keys.call(this)), ${JSON.stringify(dropped)}]; };
+  })()`);
+  try {
+    await caches();
+  } finally {
+    await js("CacheStorage.prototype.keys = globalThis.contolestoTestKeys");
+  }
+  check(!(await js(`caches.has(${JSON.stringify(dropped)})`)), "reading the caches makes none that was dropped meanwhile");
+});
+
 await step("installable", async () => {
   // Chromium's own verdict, and the manifest it read (the other engines
   // have no call for theirs).
