@@ -1,22 +1,27 @@
 // SPDX-FileCopyrightText: 2026 Contolesto developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The page's load in headless Chromium from a local server, this build
-// paired with another (today's, say) in one run: in each round each site in
-// turn, the first of the two alternating, so that the machine's load weighs
-// on both alike. For each site:
+// The page's load in a headless browser (the engine CONTOLESTO_ENGINE
+// names: tests/web/browser.mjs) from a local server, this build paired with
+// another (today's, say) in one run: in each round each site in turn, the
+// first of the two alternating, so that the machine's load weighs on both
+// alike. For each site:
 // - a first visit in a fresh browser (nothing cached) as fast as the
-//   loopback, then at 20 and at 4 Mbit/s (Chromium's network emulation, as
-//   on a school's line, 20 ms each way): navigation to the first frame
-//   after the program's window shows (the board drawn), and the bytes the
-//   server sent, the service worker's included;
+//   loopback, then at 20 and at 4 Mbit/s (the server's line, as a school's,
+//   its downloads sharing it, 20 ms before each answer: the same in every
+//   engine): navigation to the first frame after the program's window shows
+//   (the board drawn), and the bytes the server sent, the service worker's
+//   included;
 // - in the fast browser, a second visit (the files from the service
 //   worker's cache, if the site has one) and a third with the server gone
-//   (offline), with whether Chromium took the program's compiled code from
-//   its code cache;
+//   (offline), with, in Chromium, whether it took the program's compiled
+//   code from its code cache (its trace);
 // - once, the same board, help and error box drawn by both (the clock the
 //   problem is drawn from held still): how many pixels differ;
 // - this build's first visit at 20 Mbit/s on a phone's and a whiteboard's
-//   screen, beside the designed size's (the window scaled to the view).
+//   screen, beside the designed size's (the window scaled to the view):
+//   Chromium emulates each device (its density, touch), Firefox the size
+//   and the density, WebKitGTK the size alone (the density it drew at is
+//   said).
 // The view is the designed size's height, where the window is at its
 // designed size, as on the desktop.
 // usage: sh tests/web/contained-node.sh bench/web.mjs LAYOUT SITE [OTHER [ROUNDS]]
@@ -24,11 +29,12 @@
 // SITE is served as docs/web.md asks of a school's server (the brotli and
 // gzip copies, the hashed files cached); OTHER too if it is a build made
 // for that (it has a service worker), otherwise as the project's server did
-// before (every file as it is, nothing cached).
+// before (every file as it is, nothing cached: in Chromium, its cache off).
 
 import fs from "node:fs";
 import os from "node:os";
-import { click, evaluate, launch, pixels, press, readLayout, screenshot, serve, waitFor, watchMirror } from "../tests/web/browser.mjs";
+import { click, engine, engineName, evaluate, launch, pixels, press, readLayout, screenshot, serve, waitFor, watchMirror }
+  from "../tests/web/browser.mjs";
 
 const [layoutFile, siteDir, otherDir] = process.argv.slice(2, 5);
 const rounds = Number(process.argv[5] || 3);
@@ -51,6 +57,12 @@ const screens = [
   { name: "whiteboard, 1920 by 1080", width: 1920, height: 1080, ratio: 1, touch: true },
 ];
 const screenMbit = 20;
+// The line at mbit Mbit/s (0: as fast as the loopback), the same in every
+// engine: the server's, 20 ms before each answer.
+const line = (server, mbit) => {
+  server.rate = mbit * 1e6 / 8;
+  server.latency = mbit ? 20 : 0;
+};
 // The window's size and the centres of the controls pressed (shell/Layout.h).
 const { W, H, control } = readLayout(layoutFile);
 const centre = (name) => {
@@ -63,17 +75,19 @@ const drawnAt = (page) => evaluate(page, "(() => { const m = performance.getEntr
 const sent = (server, from) => server.requests.slice(from).reduce((n, r) => n + r.bytes, 0);
 
 // A visit: navigation to the board drawn (ms), or null if it is not drawn
-// within the limit (the page says why, or nothing).
+// within the limit, with why (the page's message, or the wait's).
 async function visit(page, url, limit = 120) {
   await page.goto("about:blank");
   try {
     await page.goto(url, { waitUntil: "domcontentloaded" });
     await waitFor("the board drawn", limit, async () => (await drawnAt(page)) > 0
       || (await evaluate(page, "document.documentElement.dataset.stato || ''")) === "errore", 50);
-  } catch {
+  } catch (error) {
+    console.log(`  no board: ${error.message.split("\n")[0]}`);
     return null;
   }
   const t = await drawnAt(page);
+  if (!(t > 0)) console.log(`  no board: the page says "${await evaluate(page, "document.getElementById('messaggio').textContent")}"`);
   return t > 0 ? t : null;
 }
 
@@ -88,6 +102,7 @@ async function workerSettled(page) {
 // Chromium's trace of its WebAssembly code cache during fn: whether it
 // took the compiled code from its cache, and whether it wrote it there.
 async function traced(page, fn) {
+  if (engine !== "chromium") return { result: await fn(), cacheHit: false };
   await page.tracing.start({ categories: ["v8.wasm", "disabled-by-default-v8.wasm", "devtools.timeline",
                                           "disabled-by-default-devtools.timeline"] });
   const result = await fn();
@@ -101,14 +116,14 @@ async function firstVisits(site, mbit, rows) {
   const chrome = await launch(viewport);
   try {
     const { page } = chrome;
-    if (site.options.uncached) await page.setCacheEnabled(false);
-    if (mbit) await page.emulateNetworkConditions({ latency: 20, download: mbit * 1e6 / 8, upload: mbit * 1e6 / 8 });
+    if (site.options.uncached && engine === "chromium") await page.setCacheEnabled(false);
+    line(server, mbit);
     const row = { first: await visit(page, server.url, 300) };
     row.kept = site.worker && row.first !== null && await workerSettled(page).catch(() => false);
     row.bytes = sent(server, 0);
     if (!mbit) {
-      // Later visits, as fast as the loopback: the network emulation off
-      // (the service worker's cache is not the network).
+      // Later visits, as fast as the loopback (the service worker's cache
+      // is not the network).
       let from = server.requests.length;
       const second = await traced(page, async () => {
         const t = await visit(page, server.url, 60);
@@ -143,16 +158,27 @@ async function screenVisit(site, screen, rows) {
   const chrome = await launch({ width: screen.width, height: screen.height });
   try {
     const { page, cdp } = chrome;
-    await cdp.send("Emulation.setDeviceMetricsOverride", {
-      width: screen.width, height: screen.height, deviceScaleFactor: screen.ratio, mobile: screen.touch });
-    await cdp.send("Emulation.setTouchEmulationEnabled", { enabled: screen.touch, maxTouchPoints: screen.touch ? 5 : 1 });
-    await page.emulateNetworkConditions({ latency: 20, download: screenMbit * 1e6 / 8, upload: screenMbit * 1e6 / 8 });
-    const row = { first: await visit(page, server.url, 300), bytes: sent(server, 0) };
-    row.scale = await evaluate(page, "document.getElementById('schermo').getBoundingClientRect().width / " +
-                                     "document.getElementById('schermo').offsetWidth");
+    if (cdp) {
+      await cdp.send("Emulation.setDeviceMetricsOverride", {
+        width: screen.width, height: screen.height, deviceScaleFactor: screen.ratio, mobile: screen.touch });
+      await cdp.send("Emulation.setTouchEmulationEnabled", { enabled: screen.touch, maxTouchPoints: screen.touch ? 5 : 1 });
+    } else if (engine === "firefox") {
+      await page.setViewport({ width: screen.width, height: screen.height, deviceScaleFactor: screen.ratio });
+    }
+    line(server, screenMbit);
+    const row = { first: await visit(page, server.url, 300), bytes: sent(server, 0), scale: null, drawnAt: null };
+    if (row.first === null) {
+      rows.push(row);
+      return;
+    }
+    // (The density the page tells Qt is the one the scaled window is drawn
+    // at: targets/web/WebView.js.)
+    [row.scale, row.drawnAt] = await evaluate(page, "[document.getElementById('schermo').getBoundingClientRect().width / " +
+                                                    "document.getElementById('schermo').offsetWidth, devicePixelRatio]");
     rows.push(row);
     console.log(`  ${site.name}, ${screen.name}: board ${row.first === null ? "none" : `${row.first.toFixed(0)} ms`}, ` +
-                `${(row.bytes / 1e6).toFixed(2)} MB sent, the window scaled ${row.scale.toFixed(3)}`);
+                `${(row.bytes / 1e6).toFixed(2)} MB sent, the window scaled ${row.scale.toFixed(3)}, ` +
+                `drawn at ${row.drawnAt.toFixed(2)} device pixels per pixel of the window`);
   } finally {
     await chrome.close();
     await server.close();
@@ -206,47 +232,58 @@ function differing(a, b) {
   return n;
 }
 
+const fixed = (x, digits) => (x === null ? "" : x.toFixed(digits));
 const median = (xs) => {
   const s = xs.filter((x) => x !== null && x !== undefined).sort((a, b) => a - b);
   return s.length ? s[Math.floor(s.length / 2)] : null;
 };
 const results = sites.map(() => Object.fromEntries(speeds.map((mbit) => [mbit, []])));
-console.log(`machine: ${os.cpus().length} cores, load average ${os.loadavg().map((l) => l.toFixed(1)).join(" ")}`);
+const load = () => os.loadavg().map((l) => l.toFixed(1)).join(" ");
+console.log(`${engineName}; machine: ${os.cpus().length} cores, load average ${load()}`);
 for (let round = 1; round <= rounds; round++) {
-  console.log(`round ${round} of ${rounds}`);
+  console.log(`round ${round} of ${rounds} (load average ${load()})`);
   const order = round % 2 ? [0, 1] : [1, 0];
   for (const mbit of speeds)
     for (const i of order.filter((j) => j < sites.length)) await firstVisits(sites[i], mbit, results[i][mbit]);
 }
-console.log(`\nmedians of ${rounds} rounds (load average at the end ${os.loadavg()[0].toFixed(1)}):`);
+console.log(`\n${engineName}, medians of ${rounds} rounds (load average now ${load()}):`);
 const ms = (t) => (t === null ? "no board" : `${(t / 1000).toFixed(2)} s`);
 console.log("| | " + sites.map((s) => s.name).join(" | ") + " |");
 console.log("|---|" + sites.map(() => "---|").join(""));
-const line = (what, f) => console.log(`| ${what} | ${results.map(f).join(" | ")} |`);
+const row = (what, f) => console.log(`| ${what} | ${results.map(f).join(" | ")} |`);
 const has = (mbit) => speeds.includes(mbit);
-if (has(0)) line("first visit: sent by the server", (r) => `${(median(r[0].map((x) => x.bytes)) / 1e6).toFixed(2)} MB`);
+if (has(0)) row("first visit: sent by the server", (r) => `${(median(r[0].map((x) => x.bytes)) / 1e6).toFixed(2)} MB`);
 for (const mbit of speeds)
-  line(`first board, ${mbit ? `${mbit} Mbit/s` : "loopback"}`, (r) => ms(median(r[mbit].map((x) => x.first))));
+  row(`first board, ${mbit ? `${mbit} Mbit/s` : "loopback"}`, (r) => ms(median(r[mbit].map((x) => x.first))));
 if (has(0)) {
-  line("second visit: sent by the server", (r) => `${(median(r[0].map((x) => x.secondBytes)) / 1e6).toFixed(2)} MB`);
-  line("second visit's board", (r) => ms(median(r[0].map((x) => x.second))) +
-       ` (code cache ${r[0].filter((x) => x.secondCodeCache).length} of ${r[0].length})`);
-  line("offline visit's board", (r) => (median(r[0].map((x) => x.offline)) === null ? "no board"
-    : ms(median(r[0].map((x) => x.offline)))) + ` (code cache ${r[0].filter((x) => x.offlineCodeCache).length} of ${r[0].length})`);
+  row("second visit: sent by the server", (r) => `${(median(r[0].map((x) => x.secondBytes)) / 1e6).toFixed(2)} MB`);
+  const codeCache = (r, key) => (engine === "chromium" ? ` (code cache ${r[0].filter((x) => x[key]).length} of ${r[0].length})` : "");
+  row("second visit's board", (r) => ms(median(r[0].map((x) => x.second))) + codeCache(r, "secondCodeCache"));
+  row("offline visit's board", (r) => (median(r[0].map((x) => x.offline)) === null ? "no board"
+    : ms(median(r[0].map((x) => x.offline)))) + codeCache(r, "offlineCodeCache"));
 }
 
-// The screens, this build alone, in turns.
+// The screens, this build alone, in turns (the order reversed every other
+// round); each screen's first board against the designed size's of the
+// same round.
 const screenRows = screens.map(() => []);
 for (let round = 1; round <= rounds; round++) {
-  console.log(`screens, round ${round} of ${rounds}, ${screenMbit} Mbit/s`);
-  for (const [i, screen] of screens.entries()) await screenVisit(sites[0], screen, screenRows[i]);
+  console.log(`screens, round ${round} of ${rounds}, ${screenMbit} Mbit/s (load average ${load()})`);
+  const order = [...screens.keys()];
+  if (round % 2 === 0) order.reverse();
+  for (const i of order) await screenVisit(sites[0], screens[i], screenRows[i]);
 }
-console.log(`\nthis build at ${screenMbit} Mbit/s, by screen (medians of ${rounds} rounds):`);
-console.log("| screen | first board | sent by the server | the window's scale |\n|---|---|---|---|");
+console.log(`\n${engineName}, this build at ${screenMbit} Mbit/s, by screen (medians of ${rounds} rounds, ` +
+            `load average now ${load()}):`);
+console.log("| screen | first board | against the designed size | sent by the server | the window's scale | drawn at, device pixels per pixel of the window |\n" +
+            "|---|---|---|---|---|---|");
 for (const [i, screen] of screens.entries()) {
   const r = screenRows[i];
-  console.log(`| ${screen.name} | ${ms(median(r.map((x) => x.first)))} | ${(median(r.map((x) => x.bytes)) / 1e6).toFixed(2)} MB | ` +
-              `${median(r.map((x) => x.scale)).toFixed(3)} |`);
+  const ratios = r.map((x, k) => (x.first && screenRows[0][k].first ? x.first / screenRows[0][k].first : null));
+  const against = median(ratios);
+  console.log(`| ${screen.name} | ${ms(median(r.map((x) => x.first)))} | ${against === null ? "" : against.toFixed(3)} | ` +
+              `${(median(r.map((x) => x.bytes)) / 1e6).toFixed(2)} MB | ${fixed(median(r.map((x) => x.scale)), 3)} | ` +
+              `${fixed(median(r.map((x) => x.drawnAt)), 2)} |`);
 }
 
 let files = 0;
@@ -257,3 +294,5 @@ if (sites.length === 2) {
   for (const key of ["board", "help", "errorBox"])
     console.log(`pixels that differ between the two builds, ${key}: ${differing(a[key], b[key])} of ${W * H}`);
 }
+// (The X server of the engines that need one would keep Node running.)
+process.exit(0);
