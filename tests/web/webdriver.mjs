@@ -13,10 +13,9 @@
 // to (not in what a service worker fetches, whose hashes must hold): it
 // keeps what the page writes to its console, its uncaught exceptions and
 // its unhandled rejections, and each evaluation here takes them along. A
-// page a service worker gives from its cache gets it as soon as the
-// navigation returns, at the document's DOMContentLoaded: before the
-// program starts (it waits for its .wasm), after the page's own first
-// script.
+// page a service worker gives from its cache gets it as soon as the visit
+// sees the document parsed (goto below): before the program starts (it
+// waits for its .wasm), after the page's own first script.
 
 import { spawn } from "node:child_process";
 import { EventEmitter } from "node:events";
