@@ -166,10 +166,19 @@ export async function launchWebKit({ profile, width, height, env, args, limit, w
     await run("globalThis.__contolestoLeft = true;").catch(() => {});
     await on("POST", "/url", { url });
     const preload = url.startsWith("http") ? `if (!globalThis.__contolestoPreloaded) {\n${preloads()}\n}` : "";
+    // (A call may fail while the old document goes: the last failure is told.)
     const end = Date.now() + limit;
-    while (!(await run(`if (globalThis.__contolestoLeft || document.readyState === "loading") return false;\n` +
-                       `${preload}\nreturn true;`).catch(() => false))) {
-      if (Date.now() > end) throw new Error(`WebKitGTK: ${url} not parsed within ${Math.round(limit / 1000)} s`);
+    for (;;) {
+      let parsed = false, last;
+      try {
+        parsed = await run(`if (globalThis.__contolestoLeft || document.readyState === "loading") return false;\n` +
+                           `${preload}\nreturn true;`);
+        last = "the old document there still, or the new one loading";
+      } catch (error) {
+        last = error.message;
+      }
+      if (parsed) return;
+      if (Date.now() > end) throw new Error(`WebKitGTK: ${url} not parsed within ${Math.round(limit / 1000)} s (${last})`);
       await sleep(20);
     }
   };
