@@ -122,11 +122,9 @@ if(CONTOLESTO_TESTS)
         COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/lost.mjs ${web_site} ${web_layout} ${web_shots}/lost)
     set_tests_properties(web_browser_lost PROPERTIES TIMEOUT 300)
     # The second visit with no network, a newer version over an older,
-    # downloads cut in the middle, the compressed copies, installable. (In
-    # Firefox ESR 153 here the newer version was not installed within the
-    # wait: not registered there yet.) WebKitGTK's limit: about three times
-    # its longest run here (57 s).
-    contolesto_web_test(offline offline.mjs 600 "chromium;webkit=180" ${web_site} ${CMAKE_CURRENT_BINARY_DIR}/site-inputs.json @SHOTS@)
+    # downloads cut in the middle, the compressed copies, installable.
+    # WebKitGTK's limit: about three times its longest run here (57 s).
+    contolesto_web_test(offline offline.mjs 600 "chromium;firefox;webkit=180" ${web_site} ${CMAKE_CURRENT_BINARY_DIR}/site-inputs.json @SHOTS@)
     # A release that changes only the worker, cut mid-install; a visit with a
     # query; two copies of the page on one server, each updated in turn.
     add_test(NAME web_offline_updates COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/offline-updates.mjs
