@@ -207,10 +207,9 @@ async function judgeView(view, what, drawnAt = true) {
 // which the window never covers) along a row and a column through it,
 // looked for from a CSS pixel before its place. Chromium's device emulation
 // paints on whole CSS pixels (a window placed at 222.5 in a view of 2
-// device pixels per CSS pixel is drawn from device pixel 446, not 445),
-// where a screen of that density paints on whole device pixels: the window
-// may be drawn up to half a CSS pixel from its place, and it is compared
-// where it is drawn.
+// device pixels per CSS pixel is drawn from device pixel 446, not 445, as
+// is a plain element placed there): the window may be drawn up to half a
+// CSS pixel from its place, and it is compared where it is drawn.
 function windowEdges(shot, place, ratio) {
   const background = shot.at(0, 0).join();
   const reach = Math.ceil(ratio);
