@@ -132,6 +132,11 @@ if(CONTOLESTO_TESTS)
     set_tests_properties(web_offline_updates PROPERTIES TIMEOUT 600)
     # Every way the error box opens, with no exec() in a page; a drag.
     contolesto_web_test(errorbox errorbox.mjs 300 "chromium;firefox;webkit=75" ${web_site} ${web_layout} @SHOTS@)
+    # The screens a school has (phones and tablets upright and sideways, a
+    # Chromebook, a projector, a whiteboard), each emulated by Chromium, by
+    # touch where they have it: the window whole and scaled, its board as
+    # Qt draws it at that density, its controls reached.
+    contolesto_web_test(views views.mjs 720 "chromium" ${web_site} ${web_layout} @SHOTS@)
     # A whole round with the Orca screen reader alone and a headed Chromium on
     # an X server of their own (tests/web/with-orca.py), its log in orca/.
     add_test(NAME web_screen_reader
