@@ -6,21 +6,16 @@
 
 import fs from "node:fs";
 import path from "node:path";
-import { evaluate, press, run, waitFor } from "./browser.mjs";
+import { engine, evaluate, press, run, timeScale, waitFor, within } from "./browser.mjs";
 
 const here = path.dirname(new URL(import.meta.url).pathname);
-
-// Every site read here so far, by id: what caches() looks for.
-const known = new Map();
 
 // What a site holds: its version, its id (its service worker's cache) and
 // its files with their hashes, as site.py wrote them into sw.js.
 export function siteOf(folder) {
   const text = fs.readFileSync(path.join(folder, "sw.js"), "utf8");
   const m = /const SITE = (?:\/\*[^*]*\*\/ )?(\{.*\});/.exec(text);
-  const site = { folder, ...JSON.parse(m[1]) };
-  known.set(site.id, site);
-  return site;
+  return { folder, ...JSON.parse(m[1]) };
 }
 
 // A site laid out in out from the build's inputs, as the build does (out
@@ -73,34 +68,45 @@ export async function visit(page, url, what) {
   });
 }
 
-// The page's caches: each name with the addresses it holds of the files
-// of the sites read here (siteOf), under the scope its name gives (sw.js
-// names them "contolesto SCOPE ID"). Read without opening any: the page's
-// caches.open() would make again, empty, a cache a worker drops between
-// caches.keys() and it, and that cache would then stay; caches.match()
-// with a cache's name makes none. The same in every engine.
-export function caches(page) {
-  const files = [...new Set([...known.values()].flatMap((site) => site.files.map((f) => f.name)))];
-  return evaluate(page, `(async () => {
-    const files = ${JSON.stringify(files)};
-    const out = {};
-    for (const name of await caches.keys()) {
-      const scope = /^contolesto (\\S+) /.exec(name);
-      const found = [];
-      if (scope)
-        for (const file of files) {
-          const url = new URL(file, scope[1]).href;
-          if (await caches.match(url, { cacheName: name })) found.push(url);
-        }
-      out[name] = found.sort();
-    }
-    return out;
-  })()`);
+// The page's caches: each name with the addresses it holds, without
+// making any: the page's caches.open() would make again, empty, a cache a
+// worker drops between caches.keys() and it, and that cache would then
+// stay. Where the engine has DevTools (Chromium), read over its protocol,
+// which only reads, every address; elsewhere, of the addresses given,
+// those each cache holds (caches.match() in a cache named, which is never
+// made by it).
+const sessions = new WeakMap();
+export async function caches(page, addresses = []) {
+  if (engine !== "chromium")
+    return evaluate(page, `(async () => {
+      const out = {};
+      for (const cacheName of await caches.keys()) {
+        out[cacheName] = [];
+        for (const address of ${JSON.stringify(addresses)})
+          if (await caches.match(address, { cacheName })) out[cacheName].push(address);
+      }
+      return out;
+    })()`);
+  if (!sessions.has(page)) sessions.set(page, await within(60000 * timeScale, "a DevTools session", page.createCDPSession()));
+  const cdp = sessions.get(page);
+  const securityOrigin = new URL(page.url()).origin;
+  const { caches: found } = await cdp.send("CacheStorage.requestCacheNames", { securityOrigin });
+  const out = {};
+  for (const { cacheId, cacheName } of found) {
+    try {
+      const { cacheDataEntries } = await cdp.send("CacheStorage.requestEntries", { cacheId, skipCount: 0, pageSize: 1000 });
+      out[cacheName] = cacheDataEntries.map((entry) => entry.requestURL).sort();
+    } catch { /* dropped meanwhile */ }
+  }
+  return out;
 }
+
+// The addresses of site's files under scope.
+export const addressesOf = (site, scope) => site.files.map((f) => new URL(f.name, scope).href);
 
 // The names of the caches that hold every file of site under scope.
 export const holding = (kept, site, scope) => Object.keys(kept).filter(
-  (name) => site.files.every((f) => kept[name].includes(new URL(f.name, scope).href)));
+  (name) => addressesOf(site, scope).every((address) => kept[name].includes(address)));
 
 // The caches named for scope (the worker's and the page's, sw.js).
 export const ofScope = (kept, scope) => Object.keys(kept).filter((name) => name.startsWith(`contolesto ${scope} `));
@@ -117,7 +123,7 @@ export async function installed(page, site, scope, what) {
     if (!(await evaluate(page, `navigator.serviceWorker.getRegistration(${JSON.stringify(scope)}).then((r) => ` +
                                "Boolean(r && r.active && r.active.state === 'activated' && !r.installing && !r.waiting))")))
       return false;
-    kept = await caches(page);
+    kept = await caches(page, addressesOf(site, scope));
     return holding(kept, site, scope).length > 0;
   }, 200);
   const own = `contolesto ${scope} ${site.id}`;
