@@ -87,6 +87,22 @@ def main():
         + quoteattr("Contolesto è già installato per tutti gli utenti dal suo programma di installazione: "
                     "disinstallarlo prima di installare questo pacchetto.")
         + '>Installed OR NOT CONTOLESTO_NSIS_FOLDER</Condition>')
+    # The package is for all users, so its folder must lie inside Program
+    # Files, which only administrators may change: in a folder of an
+    # administrator's choosing (INSTALLDIR=C:\Contolesto, say) a pupil could
+    # replace the program that every user starts from the shortcut. A
+    # folder given on the command line is refused unless it lies below
+    # Program Files. The name is not resolved before this check, so any
+    # part of it that Windows would resolve elsewhere is refused: "..", a
+    # part "\.", a doubled separator, a forward slash. (INSTALLDIR is a
+    # public property until CostFinalize resolves it, after this launch
+    # condition: empty here unless given.)
+    add('    <Condition Message='
+        + quoteattr("Contolesto per tutti gli utenti va installato in una cartella dentro Programmi: "
+                    "la cartella indicata (INSTALLDIR) non lo è.")
+        + '>Installed OR NOT INSTALLDIR OR (INSTALLDIR ~&lt;&lt; ProgramFiles64Folder'
+        ' AND INSTALLDIR ~&lt;&gt; ProgramFiles64Folder AND NOT INSTALLDIR &gt;&lt; ".."'
+        ' AND NOT INSTALLDIR &gt;&lt; "\\." AND NOT INSTALLDIR &gt;&lt; "\\\\" AND NOT INSTALLDIR &gt;&lt; "/")</Condition>')
     add(f'    <Icon Id="Contolesto.ico" SourceFile={source(icon)}/>')
     add('    <Property Id="ARPPRODUCTICON" Value="Contolesto.ico"/>')
     add('    <Property Id="ARPNOMODIFY" Value="1"/>')

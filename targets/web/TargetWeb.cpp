@@ -20,6 +20,7 @@
 #include <QtDebug>
 
 #include <emscripten.h>
+#include <emscripten/bind.h>
 #include <limits>
 
 // The page's side (packaging/web/index.html) is globalThis.contolestoPage;
@@ -101,7 +102,30 @@ private:
     QLineEdit* edit_;
 };
 
+// The page's view has a new pixel density (targets/web/WebView.js): each
+// window is painted whole at it. Qt 6.4 tells the widgets nothing of a new
+// density on the same screen, and its wasm plug-in makes a backing store of
+// the new density at the next paint, however small (a text box's blinking
+// cursor): the rest of that store would show whatever its fresh memory held.
+// Every widget is marked, since a window's own update leaves out the opaque
+// widgets that cover it.
+void Repaint()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        window->update();
+        for (QWidget* widget : window->findChildren<QWidget*>())
+            widget->update();
+    }
+}
+
 } // namespace
+
+EMSCRIPTEN_BINDINGS(contolesto_view)
+{
+    emscripten::function("contolestoRepaint", &Repaint);
+}
 
 namespace Target {
 

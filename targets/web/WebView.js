@@ -6,9 +6,9 @@
 // pixels, and scaled again whenever the view changes (a rotation, a
 // resized window, the browser's zoom, a pinch, an on-screen keyboard: the
 // window's and the visual viewport's resize and scroll, a new pixel
-// density); drawn at the real pixel density of its size in the view the
-// page opens in. Linked into the program's script, and run before Qt's code
-// starts (emscripten's --post-js).
+// density); drawn at the real pixel density of its size, and drawn anew
+// at each new one. Linked into the program's script, and run before Qt's
+// code starts (emscripten's --post-js).
 //
 // Qt 6.4's wasm plug-in takes its screen's size in CSS pixels from the
 // canvas's getBoundingClientRect() (which a CSS transform scales with the
@@ -18,9 +18,9 @@
 // pixels and is shown scaled by a transform; its canvas measures unscaled;
 // and Qt is told, as the device pixel ratio, the device pixels that one
 // pixel of the window covers once scaled: its backing store has the very
-// pixels the scaled window covers, never a stretched picture. (It keeps
-// that density while the window shows: a later change of view scales the
-// picture drawn at the first; see fit.) The
+// pixels the scaled window covers, never a stretched picture. On a new
+// density the plug-in measures its screen again and the program paints
+// every window whole (redraw). The
 // elements of the window's mirror lie in the screen, so they are scaled
 // with it, over the controls drawn; a touch or a wheel, whose place the
 // plug-in measures from the canvas's rectangle, is given to the canvas at
@@ -32,7 +32,7 @@ Module["contolestoView"] = (function () {
   const screen = (Module["qtContainerElements"] || [])[0] || null;
   let scale = 1; // CSS pixels of the page per pixel of the window
   let density = 1; // device pixels per pixel of the window
-  let running = false; // the window shows, drawn at its density
+  let running = false; // the window shows: a new density is drawn anew
 
   // The browser's own device pixel ratio (the page's is the window's).
   let owner = window;
@@ -67,12 +67,8 @@ Module["contolestoView"] = (function () {
     const across = Math.max(1, Math.floor(Math.min(roomWidth / w, roomHeight / h) * w * ratio + 1e-3));
     let told = across / w;
     if (Math.floor(told * w) < across) told = (across + 1e-6) / w;
-    // Qt draws at the density of the window's first size in the view, and
-    // keeps it: a later change only scales the picture. (Tried: Qt 6.4.2's
-    // wasm plug-in, told a new ratio while the window shows, keeps its
-    // texture of the window at the old size and garbles the board, even
-    // with every window's backing store made anew and painted.)
-    if (!running) density = told;
+    const changed = told !== density;
+    density = told;
     scale = across / w / ratio;
     // (Fixed in the layout viewport, the screen never makes the page
     // scroll, nor a phone's browser zoom the page out to show it whole,
@@ -83,6 +79,17 @@ Module["contolestoView"] = (function () {
     screen.style.transform = Math.abs(scale - 1) < 1e-6 ? "" : "scale(" + scale + ")";
     screen.style.left = place(roomWidth, w, view ? view.offsetLeft : 0) + "px";
     screen.style.top = place(roomHeight, h, view ? view.offsetTop : 0) + "px";
+    if (changed && running) redraw();
+  }
+
+  // Qt measures its screen again (its canvas takes the new density), and
+  // the program paints every window whole at it (contolestoRepaint): left
+  // to itself, Qt 6.4 would repaint only what changes next, in a backing
+  // store of the new density whose rest is fresh memory, a garbled board.
+  // The new density is told in the same task, before any paint.
+  function redraw() {
+    Module["qtResizeAllScreens"](null);
+    Module["contolestoRepaint"]();
   }
 
   // A new pixel density without a resize (a window moved to another
@@ -120,7 +127,7 @@ Module["contolestoView"] = (function () {
       running = true;
       // Measured again before the window's first paint, if the view
       // changed while the program started.
-      if (density !== before) Module["qtResizeAllScreens"](null);
+      if (density !== before) redraw();
     },
     // A point of the page (client coordinates) as the canvas, measured
     // unscaled, takes it.

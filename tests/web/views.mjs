@@ -11,9 +11,9 @@
 //   designed size in a view of that size whose pixel density is the scaled
 //   window's (drawn so by Qt itself, with no scaling): a stretched picture
 //   differs along every edge of every text;
-// - the view rotated, then back: each time the window fitted again (the
-//   picture drawn at the first view's density, scaled), and back in the
-//   first view the board redrawn whole and sharp, as the designed one;
+// - the view rotated, then back: each time the window fitted again and
+//   drawn anew at the density of its new size, the board whole and sharp,
+//   as the designed one at that density;
 // - a finger (raw touch events), or the mouse where the device has no
 //   touch, on each kind of control, at its place as scaled: the right
 //   choice judged, CONTINUA drawing a new problem, a box focused, its
@@ -168,7 +168,7 @@ async function designedBoard(density) {
 // The window in the view: whole, at the scale expected, centred on whole
 // device pixels, its canvas with the pixels it covers; the board the same
 // as the designed one at that density. Returns the window's place.
-async function judgeView(view, what, drawnAt = true) {
+async function judgeView(view, what) {
   const want = expected(view);
   // (A change of view is fitted once the browser has told the page of it.)
   const at = await waitFor(`${what}: the window fitted`, 10, async () => {
@@ -192,7 +192,7 @@ async function judgeView(view, what, drawnAt = true) {
   // Qt told the device pixels one pixel of the window covers: its canvas
   // has the pixels the window covers on the screen.
   const down = Math.floor(H * at.told);
-  if (drawnAt) check(at.canvas && at.canvas[0] === want.across && at.canvas[1] === down && at.told * W - want.across < 1e-3,
+  check(at.canvas && at.canvas[0] === want.across && at.canvas[1] === down && at.told * W - want.across < 1e-3,
         `${what}: the canvas drawn at the density of its size (${at.canvas} pixels, Qt told ${at.told.toFixed(6)})`);
   const left = Math.round(at.left * view.ratio), top = Math.round(at.top * view.ratio);
   return { at, left, top, across: want.across, down: down - 1, density: at.told };
@@ -258,18 +258,18 @@ try {
     let place = await judgeView(view, view.name);
     const shot = await settled(`views-${tag}.png`);
 
-    // Rotated, and back: fitted again, redrawn whole and sharp.
+    // Rotated, and back: each time fitted again and redrawn whole and sharp
+    // at the density of the new size, as the designed board at it.
     const turned = { ...view, width: view.height, height: view.width };
     await emulate(turned);
-    // (Drawn at the first view's density, scaled: Qt 6.4.2's wasm plug-in
-    // garbles the board when told a new density while the window shows.)
-    await judgeView(turned, `${view.name}, rotated`, false);
-    await settled(`views-${tag}-rotated.png`);
+    const turnedPlace = await judgeView(turned, `${view.name}, rotated`);
+    const turnedShot = await settled(`views-${tag}-rotated.png`);
     await emulate(view);
     const backPlace = await judgeView(view, `${view.name}, rotated back`);
     const backShot = await settled(`views-${tag}-back.png`);
     const reference = await designedBoard(place.density);
     judgeBoard(shot, place, reference, view.name);
+    judgeBoard(turnedShot, turnedPlace, await designedBoard(turnedPlace.density), `${view.name}, rotated`);
     judgeBoard(backShot, backPlace, reference, `${view.name}, rotated back`);
     await load(view);
     place = await judgeView(view, `${view.name}, loaded again`);

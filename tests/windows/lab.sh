@@ -10,7 +10,8 @@
 #     installation, one shortcut, one entry, the new version's files only);
 #     the installer for all users refused over it; the lower version
 #     refused with its message; msiexec /x /qn leaving nothing new in the
-#     prefix but what Wine itself writes;
+#     prefix but what Wine itself writes; INSTALLDIR inside Program Files
+#     taken, and every folder outside it refused;
 #   - the NSIS installer: /S /AllUsers, the same checks with the all-users
 #     Start menu; the higher version with /S alone (an administrator gets
 #     the all-users way) over it; the MSI refused over that; the
@@ -251,6 +252,36 @@ wine_msiexec /x "$tmp/new.msi" "$tmp/remove.log" || status=$?
 left=$(left_since "$tmp/before")
 [[ -z $left ]] || fail "left behind by the MSI in the prefix: $left"
 pass "msiexec /x /qn left nothing of Contolesto: no file, shortcut, cached package or key"
+
+# A folder given to the MSI (INSTALLDIR): inside Program Files it is taken,
+# and its uninstall leaves nothing; anywhere else, or with ".." in it, the
+# package refuses (1603) and installs nothing.
+status=0
+wine_msiexec /i "$tmp/new.msi" "$tmp/install-folder.log" 'INSTALLDIR=C:\Program Files\Scuola\Contolesto' || status=$?
+((status == 0)) || fail "msiexec /i INSTALLDIR=C:\\Program Files\\Scuola\\Contolesto ended with $status: $(tail -n 20 "$tmp/install-folder.log")"
+same_files "$program_files/Scuola/Contolesto" "$new_msi_tree" "MSI $new_version, INSTALLDIR inside Program Files"
+[[ ! -e $appdir ]] || fail "INSTALLDIR inside Program Files installed into Program Files\\Contolesto as well"
+# (Wine 8.0's msiexec /x resolves the folder afresh from the package, not
+# from where its components went, and would leave them: it is told again.)
+status=0
+wine_msiexec /x "$tmp/new.msi" "$tmp/remove-folder.log" 'INSTALLDIR=C:\Program Files\Scuola\Contolesto' || status=$?
+((status == 0)) || fail "msiexec /x after INSTALLDIR= ended with $status: $(tail -n 20 "$tmp/remove-folder.log")"
+left=$(left_since "$tmp/before")
+[[ -z $left ]] || fail "left behind by the MSI installed with INSTALLDIR= in the prefix: $left"
+pass "and msiexec /x left nothing of it"
+for folder in 'C:\Contolesto' 'C:\Program Files\..\Contolesto' 'C:\Program Files\Scuola\..\..\Contolesto' \
+              'C:\Program Files/../Contolesto' 'C:\Program Files\.' "C:\\Program Files\\\\" \
+              'C:\Program Files' "C:\\Program Files\\" 'C:\Program FilesX\Contolesto' 'C:\Program Files (x86)\Contolesto' \
+              'C:\users\Public\Contolesto'; do
+    status=0
+    wine_msiexec /i "$tmp/new.msi" "$tmp/refused.log" "INSTALLDIR=$folder" || status=$?
+    ((status == 1603 % 256)) || fail "msiexec /i INSTALLDIR=$folder ended with $status, not 1603 (67): $(tail -n 20 "$tmp/refused.log")"
+    left=$(left_since "$tmp/before")
+    [[ -z $left ]] || fail "msiexec /i INSTALLDIR=$folder was refused but left in the prefix: $left"
+done
+message=$(msiinfo export "$new_msi" LaunchCondition | tr -d '\r' | awk -F'\t' '$1 ~ /INSTALLDIR/ {print $2}')
+[[ $message == *"dentro Programmi"* ]] || fail "the refusal's message is '$message'"
+pass "INSTALLDIR outside Program Files refused (1603), nothing installed: C:\\Contolesto, ..\\ out of Program Files, Program Files itself, its look-alikes, a user's folder; the message: $message"
 
 echo "== the NSIS installer, as Configuration Manager or a script runs it"
 wine_end

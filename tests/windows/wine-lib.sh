@@ -148,10 +148,11 @@ wine_run() { # command...
 }
 
 # msiexec ACTION (/i, /x) on MSI, silently (/qn), with its verbose log in
-# LOG; both are Linux paths. Answers with msiexec's status.
-wine_msiexec() { # action msi log
+# LOG; both are Linux paths; then any PROPERTY=value for the package.
+# Answers with msiexec's status.
+wine_msiexec() { # action msi log [PROPERTY=value...]
     local status=0
-    wine_run wine msiexec "$1" "Z:${2//\//\\}" /qn /l*v "Z:${3//\//\\}" || status=$?
+    wine_run wine msiexec "$1" "Z:${2//\//\\}" /qn /l*v "Z:${3//\//\\}" "${@:4}" || status=$?
     return "$status"
 }
 
