@@ -76,9 +76,10 @@ Module["contolestoMirror"] = (function () {
     cursor() {
       return this.canvas.style.cursor;
     },
-    // A touch's identifier as Qt takes it: Qt makes the widgets' press of
-    // a finger only from a point whose id is not negative, and Firefox's
-    // "activate" for a screen reader is a touch numbered -1 (then a click).
+    // A touch's identifier that Qt makes a press from: Qt makes the
+    // widgets' press of a finger only from a point whose id is not
+    // negative, and Firefox's "activate" for a screen reader is a touch
+    // numbered -1 (then a click).
     touchId(identifier) {
       return identifier >= 0 ? identifier : 2 ** 31 + identifier;
     },
@@ -366,11 +367,16 @@ Module["contolestoMirror"] = (function () {
     return view ? view.toWindow(qt.canvas, x, y) : [x, y];
   }
 
+  // Fingers' pointers down on the layer. A touch that comes with none is
+  // no finger's: Firefox's "activate" for a screen reader, a touch and a
+  // click, with no pointer events.
+  let fingerPointers = 0;
+
   function retouch(list) {
     return Array.from(list, (t) => {
       const p = toWindow(t.clientX, t.clientY);
       return new Touch({
-        identifier: qt.touchId(t.identifier), target: qt.canvas, clientX: p[0], clientY: p[1],
+        identifier: fingerPointers ? t.identifier : qt.touchId(t.identifier), target: qt.canvas, clientX: p[0], clientY: p[1],
         screenX: t.screenX, screenY: t.screenY, pageX: t.pageX, pageY: t.pageY,
         radiusX: t.radiusX, radiusY: t.radiusY, rotationAngle: t.rotationAngle, force: t.force,
       });
@@ -399,6 +405,8 @@ Module["contolestoMirror"] = (function () {
     for (const type of ["pointerdown", "pointermove", "pointerup", "pointercancel"]) {
       layer.addEventListener(type, (event) => {
         if (type === "pointerdown") pressCame();
+        if (event.pointerType === "touch")
+          fingerPointers = Math.max(0, fingerPointers + (type === "pointerdown" ? 1 : type === "pointermove" ? 0 : -1));
         qt.forward(event, new PointerEvent(event.type, event));
         layer.style.cursor = qt.cursor(); // the program's cursor over its controls
       });
