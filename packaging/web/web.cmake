@@ -129,7 +129,7 @@ if(CONTOLESTO_TESTS)
     # A whole round with the Orca screen reader alone and a headed browser on
     # an X server of their own (tests/web/with-orca.py), its log in orca/
     # (ENGINE/orca/ for Firefox): Chromium, and Firefox ESR (measured here:
-    # 35 to 50 s).
+    # 21 to 55 s).
     foreach(engine chromium firefox)
         if(engine STREQUAL chromium)
             set(test web_screen_reader)
