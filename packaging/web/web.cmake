@@ -84,9 +84,12 @@ if(CONTOLESTO_TESTS)
     # contolesto_web_test(NAME SCRIPT TIMEOUT "ENGINES" ARGS...): the test
     # in each of ENGINES, ARGS with @SHOTS@ for its screenshots' folder;
     # TIMEOUT is Chromium's, the other engines' twice that, for their slower
-    # starts and compilation of the program.
+    # starts and compilation of the program, unless the engine is given as
+    # ENGINE=LIMIT (a limit measured in it).
     function(contolesto_web_test name script timeout engines)
-        foreach(engine ${engines})
+        foreach(given ${engines})
+            string(REPLACE "=" ";" given "${given}")
+            list(GET given 0 engine)
             if(engine STREQUAL chromium)
                 set(test web_${name})
                 set(shots ${web_shots})
@@ -95,6 +98,10 @@ if(CONTOLESTO_TESTS)
                 set(test web_${name}_${engine})
                 set(shots ${web_shots}/${engine})
                 math(EXPR limit "${timeout} * 2")
+            endif()
+            list(LENGTH given parts)
+            if(parts EQUAL 2)
+                list(GET given 1 limit)
             endif()
             string(REPLACE "@SHOTS@" "${shots}" arguments "${ARGN}")
             add_test(NAME ${test} COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/${script} ${arguments})
@@ -109,23 +116,27 @@ if(CONTOLESTO_TESTS)
         ${web}/site.py ${CMAKE_CURRENT_BINARY_DIR}/site-inputs.json)
     set_tests_properties(web_site_folder PROPERTIES TIMEOUT 300)
     # The whole round, the page's messages, the keyboard, the error box.
-    contolesto_web_test(e2e e2e.mjs 600 "chromium;firefox" ${web_site} ${web_layout} @SHOTS@)
+    contolesto_web_test(e2e e2e.mjs 600 "chromium;firefox;webkit=180" ${web_site} ${web_layout} @SHOTS@)
     # The same test with its browser killed, or frozen, under it.
     add_test(NAME web_browser_lost
         COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/lost.mjs ${web_site} ${web_layout} ${web_shots}/lost)
     set_tests_properties(web_browser_lost PROPERTIES TIMEOUT 300)
     # The second visit with no network, a newer version over an older,
-    # downloads cut in the middle, the compressed copies, installable. (In
-    # Firefox ESR 153 here the newer version was not installed within the
-    # wait: not registered there yet.)
-    contolesto_web_test(offline offline.mjs 600 "chromium" ${web_site} ${CMAKE_CURRENT_BINARY_DIR}/site-inputs.json @SHOTS@)
+    # downloads cut in the middle, the compressed copies, installable.
+    # WebKitGTK's limit: about three times its longest run here (57 s).
+    contolesto_web_test(offline offline.mjs 600 "chromium;firefox;webkit=180" ${web_site} ${CMAKE_CURRENT_BINARY_DIR}/site-inputs.json @SHOTS@)
     # A release that changes only the worker, cut mid-install; a visit with a
     # query; two copies of the page on one server, each updated in turn.
     add_test(NAME web_offline_updates COMMAND sh ${web_tests}/contained-node.sh ${web_tests}/offline-updates.mjs
         ${CMAKE_CURRENT_BINARY_DIR}/site-inputs.json ${web_shots})
     set_tests_properties(web_offline_updates PROPERTIES TIMEOUT 600)
     # Every way the error box opens, with no exec() in a page; a drag.
-    contolesto_web_test(errorbox errorbox.mjs 300 "chromium;firefox" ${web_site} ${web_layout} @SHOTS@)
+    contolesto_web_test(errorbox errorbox.mjs 300 "chromium;firefox;webkit=75" ${web_site} ${web_layout} @SHOTS@)
+    # The screens a school has (phones and tablets upright and sideways, a
+    # Chromebook, a projector, a whiteboard), each emulated by Chromium, by
+    # touch where they have it: the window whole and scaled, its board as
+    # Qt draws it at that density, its controls reached.
+    contolesto_web_test(views views.mjs 720 "chromium" ${web_site} ${web_layout} @SHOTS@)
     # A whole round with the Orca screen reader alone and a headed browser on
     # an X server of their own (tests/web/with-orca.py), its log in orca/
     # (ENGINE/orca/ for Firefox): Chromium, and Firefox ESR (measured here:

@@ -440,7 +440,11 @@ await step("requests, and the page as a file", async () => {
         `a script put into the page is refused (${foreignCode.refusedBy}), and eval() (${foreignCode.evaluated})`);
   // The whole round: no violation of the page's policy but the two put in
   // just now (the script and the eval()), each reported in a task of its own.
-  await waitFor("the two refusals reported", 10, () => violations.length >= 2).catch(() => {});
+  // (WebKitGTK's page hands over its console at each call: page.flush.)
+  await waitFor("the two refusals reported", 10, async () => {
+    await page.flush?.();
+    return violations.length >= 2;
+  }).catch(() => {});
   check(violations.length === 2, `no violation of the page's policy in the whole round but the two put in: ` +
         `${violations.length} (${violations.join("; ")})`);
 

@@ -29,7 +29,7 @@
 import fs from "node:fs";
 import path from "node:path";
 import { PNG } from "pngjs";
-import { check, evaluate, failures, launch, lost, pageConsole, press, readLayout, serve, waitFor, watchMirror, within }
+import { check, evaluate, finish, launch, pageConsole, press, readLayout, serve, steps, waitFor, watchMirror, within }
   from "./browser.mjs";
 
 const [site, layoutFile, shots] = process.argv.slice(2);
@@ -104,10 +104,13 @@ const where = () => js(`(() => {
 })()`);
 
 // What is expected of a view: the window's width on whole device pixels,
-// the most the view holds.
+// the most the view holds, and the density that draws it so (the device
+// pixels one pixel of the window covers, whose product with its width Qt
+// truncates to that whole number).
 function expected(view) {
   const across = Math.floor(Math.min(view.width / W, view.height / H) * W * view.ratio + 1e-3);
-  return { across, scale: across / W / view.ratio };
+  const density = Math.floor((across / W) * W) < across ? (across + 1e-6) / W : across / W;
+  return { across, scale: across / W / view.ratio, density };
 }
 
 // The page loaded in the view emulated, the board drawn.
@@ -191,15 +194,42 @@ async function judgeView(view, what) {
   check(at.scroll[0] <= at.scroll[2] && at.scroll[1] <= at.scroll[3], `${what}: nothing to scroll (${at.scroll.join(", ")})`);
   // Qt told the device pixels one pixel of the window covers: its canvas
   // has the pixels the window covers on the screen.
-  const down = Math.floor(H * at.told);
-  check(at.canvas && at.canvas[0] === want.across && at.canvas[1] === down && at.told * W - want.across < 1e-3,
-        `${what}: the canvas drawn at the density of its size (${at.canvas} pixels, Qt told ${at.told.toFixed(6)})`);
+  const down = Math.floor(H * want.density);
+  check(at.canvas && at.canvas[0] === want.across && at.canvas[1] === down && Math.abs(at.told * W - want.across) < 1e-3,
+        `${what}: the canvas drawn at the density of its size (${at.canvas} pixels, Qt told ${at.told.toFixed(6)}, ` +
+        `expected ${want.across},${down} and ${want.density.toFixed(6)})`);
   const left = Math.round(at.left * view.ratio), top = Math.round(at.top * view.ratio);
-  return { at, left, top, across: want.across, down: down - 1, density: at.told };
+  return { at, left, top, across: want.across, down: down - 1, density: want.density };
 }
 
-function judgeBoard(shot, place, reference, what) {
-  const a = windowPixels(shot, place.left, place.top, place.across, place.down);
+// Where the window is drawn in a shot, in device pixels: its left and top
+// edges, the first pixels not of the page's background (the view's corner,
+// which the window never covers) along a row and a column through it,
+// looked for from a CSS pixel before its place. Chromium's device emulation
+// paints on whole CSS pixels (a window placed at 222.5 in a view of 2
+// device pixels per CSS pixel is drawn from device pixel 446, not 445, as
+// is a plain element placed there): the window may be drawn up to half a
+// CSS pixel from its place, and it is compared where it is drawn.
+function windowEdges(shot, place, ratio) {
+  const background = shot.at(0, 0).join();
+  const reach = Math.ceil(ratio);
+  const edge = (start, at) => {
+    for (let i = Math.max(0, start - reach); i <= start + reach; i++)
+      if (at(i).join() !== background) return i;
+    return NaN;
+  };
+  const x = place.left + Math.floor(place.across / 2), y = place.top + Math.floor(place.down / 2);
+  return [edge(place.left, (i) => shot.at(i, y)), edge(place.top, (i) => shot.at(x, i))];
+}
+
+function judgeBoard(shot, place, reference, what, ratio) {
+  const [left, top] = windowEdges(shot, place, ratio);
+  const near = [left - place.left, top - place.top].every((d) => Math.abs(d) <= ratio / 2 + 1e-3);
+  check(near, `${what}: the window drawn from device pixel ${left}, ${top} (placed at ${place.left}, ${place.top})`);
+  const whole = reference.width >= place.across && reference.height >= place.down;
+  check(whole, `${what}: the designed board as large as the window (${reference.width} by ${reference.height})`);
+  if (!near || !whole) return;
+  const a = windowPixels(shot, left, top, place.across, place.down);
   const b = windowPixels(reference, 0, 0, place.across, place.down);
   const n = differing(a, b);
   check(n <= tolerance.share * place.across * place.down,
@@ -249,8 +279,9 @@ async function elementPlace(name) {
   })()`);
 }
 
-try {
-  for (const view of views) {
+const step = steps(chrome, shots, "views");
+for (const view of views) {
+  await step(view.name, async () => {
     console.log(`-- ${view.name}: ${view.width} by ${view.height}, ${view.ratio} device pixels per CSS pixel` +
                 `${view.touch ? ", touch" : ""}`);
     const tag = view.name.replace(/\s+/g, "-");
@@ -268,9 +299,9 @@ try {
     const backPlace = await judgeView(view, `${view.name}, rotated back`);
     const backShot = await settled(`views-${tag}-back.png`);
     const reference = await designedBoard(place.density);
-    judgeBoard(shot, place, reference, view.name);
-    judgeBoard(turnedShot, turnedPlace, await designedBoard(turnedPlace.density), `${view.name}, rotated`);
-    judgeBoard(backShot, backPlace, reference, `${view.name}, rotated back`);
+    judgeBoard(shot, place, reference, view.name, view.ratio);
+    judgeBoard(turnedShot, turnedPlace, await designedBoard(turnedPlace.density), `${view.name}, rotated`, view.ratio);
+    judgeBoard(backShot, backPlace, reference, `${view.name}, rotated back`, view.ratio);
     await load(view);
     place = await judgeView(view, `${view.name}, loaded again`);
 
@@ -293,7 +324,7 @@ try {
     const problem = parseProblem(f2);
     const captions = [...(f2 || "").matchAll(/Risposta (\d): (-?\d+)\./g)].map((m) => Number(m[2]));
     const right = problem ? captions.indexOf(solve(problem)) + 1 : 0;
-    if (!check(right >= 1, `the problem and its choices: ${f2}`)) continue;
+    if (!check(right >= 1, `the problem and its choices: ${f2}`)) return;
     heard = (await spoken()).count;
     await touch(view, middle(place, `RadioButton${right}`));
     const verdict = await next("the verdict of a tap on the right choice", heard);
@@ -328,20 +359,7 @@ try {
             `${fitted.height.toFixed(1)} at ${fitted.left.toFixed(1)}, ${fitted.top.toFixed(1)})`);
       await emulate(view);
     }
-  }
-  // No error in the page's console.
-  const errors = pageSaid.filter((m) => /exception|error/i.test(m) && !/Contolesto non resterà/.test(m));
-  check(errors.length === 0, `nothing wrong in the page's console${errors.length ? ": " + errors.join(" | ") : ""}`);
-} catch (error) {
-  check(false, `${error.message}`);
-  if (pageSaid.length) console.log("the page said:\n  " + pageSaid.slice(-30).join("\n  "));
-} finally {
-  const messages = [...new Set(pageSaid)];
-  if (messages.length) console.log("the page's console (each message once):\n  " + messages.slice(-40).join("\n  "));
-  const why = lost();
-  if (why) console.log(await why);
-  await chrome.close();
-  await server.close();
+  });
 }
-console.log(failures() ? `${failures()} check(s) failed` : "all checks passed");
-process.exit(failures() ? 1 : 0);
+// No error in the page's console: finish's check.
+await finish("views", { launched: [chrome], close: [chrome.close, server.close], console: pageSaid });

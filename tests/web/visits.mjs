@@ -6,7 +6,7 @@
 
 import fs from "node:fs";
 import path from "node:path";
-import { evaluate, press, run, timeScale, waitFor, within } from "./browser.mjs";
+import { engine, evaluate, press, run, timeScale, waitFor, within } from "./browser.mjs";
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 
@@ -68,12 +68,25 @@ export async function visit(page, url, what) {
   });
 }
 
-// The page's caches: each name with the addresses it holds. Read over the
-// DevTools protocol, which only reads: the page's caches.open() would make
-// again, empty, a cache a worker drops between caches.keys() and it, and
-// that cache would then stay.
+// The page's caches: each name with the addresses it holds, without
+// making any: the page's caches.open() would make again, empty, a cache a
+// worker drops between caches.keys() and it, and that cache would then
+// stay. Where the engine has DevTools (Chromium), read over its protocol,
+// which only reads, every address; elsewhere, of the addresses given,
+// those each cache holds (caches.match() in a cache named, which is never
+// made by it).
 const sessions = new WeakMap();
-export async function caches(page) {
+export async function caches(page, addresses = []) {
+  if (engine !== "chromium")
+    return evaluate(page, `(async () => {
+      const out = {};
+      for (const cacheName of await caches.keys()) {
+        out[cacheName] = [];
+        for (const address of ${JSON.stringify(addresses)})
+          if (await caches.match(address, { cacheName })) out[cacheName].push(address);
+      }
+      return out;
+    })()`);
   if (!sessions.has(page)) sessions.set(page, await within(60000 * timeScale, "a DevTools session", page.createCDPSession()));
   const cdp = sessions.get(page);
   const securityOrigin = new URL(page.url()).origin;
@@ -88,9 +101,12 @@ export async function caches(page) {
   return out;
 }
 
+// The addresses of site's files under scope.
+export const addressesOf = (site, scope) => site.files.map((f) => new URL(f.name, scope).href);
+
 // The names of the caches that hold every file of site under scope.
 export const holding = (kept, site, scope) => Object.keys(kept).filter(
-  (name) => site.files.every((f) => kept[name].includes(new URL(f.name, scope).href)));
+  (name) => addressesOf(site, scope).every((address) => kept[name].includes(address)));
 
 // The caches named for scope (the worker's and the page's, sw.js).
 export const ofScope = (kept, scope) => Object.keys(kept).filter((name) => name.startsWith(`contolesto ${scope} `));
@@ -107,7 +123,7 @@ export async function installed(page, site, scope, what) {
     if (!(await evaluate(page, `navigator.serviceWorker.getRegistration(${JSON.stringify(scope)}).then((r) => ` +
                                "Boolean(r && r.active && r.active.state === 'activated' && !r.installing && !r.waiting))")))
       return false;
-    kept = await caches(page);
+    kept = await caches(page, addressesOf(site, scope));
     return holding(kept, site, scope).length > 0;
   }, 200);
   const own = `contolesto ${scope} ${site.id}`;

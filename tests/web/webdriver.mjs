@@ -13,10 +13,9 @@
 // to (not in what a service worker fetches, whose hashes must hold): it
 // keeps what the page writes to its console, its uncaught exceptions and
 // its unhandled rejections, and each evaluation here takes them along. A
-// page a service worker gives from its cache gets it as soon as the
-// navigation returns, at the document's DOMContentLoaded: before the
-// program starts (it waits for its .wasm), after the page's own first
-// script.
+// page a service worker gives from its cache gets it as soon as the visit
+// sees the document parsed (goto below): before the program starts (it
+// waits for its .wasm), after the page's own first script.
 
 import { spawn } from "node:child_process";
 import { EventEmitter } from "node:events";
@@ -43,7 +42,7 @@ const keeper = `(() => {
   addEventListener("error", (event) => kept.push({ type: "pageerror", text: event.message }));
   addEventListener("unhandledrejection", (event) => kept.push({
     type: "pageerror",
-    text: "Unhandled Promise Rejection: " + String(event.reason) + (event.reason && event.reason.stack ? "\n" + event.reason.stack : ""),
+    text: "Unhandled Promise Rejection: " + String(event.reason) + (event.reason && event.reason.stack ? "\\n" + event.reason.stack : ""),
   }));
 })();`;
 const preloads = () => [keeper, ...added.values()].join("\n");
@@ -123,7 +122,7 @@ export async function launchWebKit({ profile, width, height, env, args, limit, w
   }
   const session = await within(limit, "a WebKitGTK session", call("POST", "/session", {
     capabilities: { alwaysMatch: {
-      pageLoadStrategy: "eager",
+      pageLoadStrategy: "none",
       "webkitgtk:browserOptions": { binary: miniBrowser(), args: ["--automation", ...args] },
     } },
   }));
@@ -142,22 +141,46 @@ export async function launchWebKit({ profile, width, height, env, args, limit, w
       else page.emit("console", { type: () => type, text: () => text });
     }
   };
-  const script = "const [expression, done] = arguments;" +
-    "const kept = globalThis.__contolestoConsole ? globalThis.__contolestoConsole.splice(0) : [];" +
-    "Promise.resolve().then(() => (0, eval)(expression)).then((value) => done({ value, kept })," +
-    " (error) => done({ error: String((error && error.stack) || error), kept }));";
-  page.evaluate = async (expression) => {
-    const answer = await on("POST", "/execute/async", { script, args: [String(expression)] });
+  // What the test evaluates goes into the script's own body, which
+  // WebDriver compiles apart from the page: an eval() in the page would be
+  // refused by its Content-Security-Policy (no 'unsafe-eval').
+  const run = async (body) => {
+    const answer = await on("POST", "/execute/async", { args: [], script:
+      "const done = arguments[arguments.length - 1];" +
+      "const kept = globalThis.__contolestoConsole ? globalThis.__contolestoConsole.splice(0) : [];" +
+      `Promise.resolve().then(async () => {\n${body}\n}).then((value) => done({ value, kept }),` +
+      " (error) => done({ error: String(error) + (error && error.stack ? '\\n' + error.stack : ''), kept }));" });
     tell(answer.kept);
     if (answer.error !== undefined) throw new Error(answer.error);
     return answer.value === null ? undefined : answer.value;
   };
+  page.evaluate = (expression) => run(`return (\n${expression}\n);`);
   page.flush = () => page.evaluate("0").catch(() => {});
+  // A visit, done once the new document is parsed, as puppeteer's
+  // "domcontentloaded" (the old document is marked, to be told from it),
+  // with the script put ahead (above) where its server could not. The
+  // rest of the page loads meanwhile: WebDriver itself waits for nothing
+  // (pageLoadStrategy "none"), since WebKitGTK 2.50 under "eager" left
+  // the first call after a visit unanswered.
   page.goto = async (url) => {
-    await page.flush();
+    await run("globalThis.__contolestoLeft = true;").catch(() => {});
     await on("POST", "/url", { url });
-    if (url.startsWith("http"))
-      await page.evaluate(`globalThis.__contolestoPreloaded || (0, eval)(${JSON.stringify(preloads())})`);
+    const preload = url.startsWith("http") ? `if (!globalThis.__contolestoPreloaded) {\n${preloads()}\n}` : "";
+    // (A call may fail while the old document goes: the last failure is told.)
+    const end = Date.now() + limit;
+    for (;;) {
+      let parsed = false, last;
+      try {
+        parsed = await run(`if (globalThis.__contolestoLeft || document.readyState === "loading") return false;\n` +
+                           `${preload}\nreturn true;`);
+        last = "the old document there still, or the new one loading";
+      } catch (error) {
+        last = error.message;
+      }
+      if (parsed) return;
+      if (Date.now() > end) throw new Error(`WebKitGTK: ${url} not parsed within ${Math.round(limit / 1000)} s (${last})`);
+      await sleep(20);
+    }
   };
   page.screenshot = async () => Buffer.from(await on("GET", "/screenshot"), "base64");
   page.evaluateOnNewDocument = async (source) => {
