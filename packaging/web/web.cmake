@@ -141,10 +141,22 @@ if(CONTOLESTO_TESTS)
     # touch where they have it: the window whole and scaled, its board as
     # Qt draws it at that density, its controls reached.
     contolesto_web_test(views views.mjs 720 "chromium" ${web_site} ${web_layout} @SHOTS@)
-    # A whole round with the Orca screen reader alone and a headed Chromium on
-    # an X server of their own (tests/web/with-orca.py), its log in orca/.
-    add_test(NAME web_screen_reader
-        COMMAND sh ${web_tests}/contained-node.sh --orca ${web_shots}/orca
-                ${web_tests}/screen_reader.mjs ${web_site} ${web_layout} ${web_shots}/orca)
-    set_tests_properties(web_screen_reader PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)
+    # A whole round with the Orca screen reader alone and a headed browser on
+    # an X server of their own (tests/web/with-orca.py), its log in orca/
+    # (ENGINE/orca/ for Firefox): Chromium, and Firefox ESR (measured here:
+    # 21 to 55 s).
+    foreach(engine chromium firefox)
+        if(engine STREQUAL chromium)
+            set(test web_screen_reader)
+            set(logs ${web_shots}/orca)
+            set(limit 900)
+        else()
+            set(test web_screen_reader_${engine})
+            set(logs ${web_shots}/${engine}/orca)
+            set(limit 180)
+        endif()
+        add_test(NAME ${test} COMMAND sh ${web_tests}/contained-node.sh --orca ${logs}
+                 ${web_tests}/screen_reader.mjs ${web_site} ${web_layout} ${logs})
+        set_tests_properties(${test} PROPERTIES TIMEOUT ${limit} SKIP_RETURN_CODE 77 ENVIRONMENT CONTOLESTO_ENGINE=${engine})
+    endforeach()
 endif()

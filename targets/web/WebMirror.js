@@ -76,6 +76,13 @@ Module["contolestoMirror"] = (function () {
     cursor() {
       return this.canvas.style.cursor;
     },
+    // A touch's identifier that Qt makes a press from: Qt makes the
+    // widgets' press of a finger only from a point whose id is not
+    // negative, and Firefox's "activate" for a screen reader is a touch
+    // numbered -1 (then a click).
+    touchId(identifier) {
+      return identifier >= 0 ? identifier : 2 ** 31 + identifier;
+    },
   };
 
   // ---- The one hook for tests -------------------------------------------
@@ -118,6 +125,10 @@ Module["contolestoMirror"] = (function () {
     // A text box's text is the program's (its numbers, its verdicts): no
     // spell checker marks it, nor has a screen reader say "misspelled".
     if (el.localName === "input" || el.localName === "textarea") el.spellcheck = false;
+    // A screen reader reads a multi-line box a line at a time: its lines
+    // are the program's own (the verdict one, the help eight), not where
+    // the browser would wrap them in the unseen element.
+    if (el.localName === "textarea") el.wrap = "off";
     el.id = "contolesto-" + node.id;
     el.dataset.mirror = String(node.id);
     el.style.cssText = "position:absolute;margin:0;padding:0;border:0;box-sizing:border-box;overflow:hidden;resize:none";
@@ -356,11 +367,16 @@ Module["contolestoMirror"] = (function () {
     return view ? view.toWindow(qt.canvas, x, y) : [x, y];
   }
 
+  // Fingers' pointers down on the layer. A touch that comes with none is
+  // no finger's: Firefox's "activate" for a screen reader, a touch and a
+  // click, with no pointer events.
+  let fingerPointers = 0;
+
   function retouch(list) {
     return Array.from(list, (t) => {
       const p = toWindow(t.clientX, t.clientY);
       return new Touch({
-        identifier: t.identifier, target: qt.canvas, clientX: p[0], clientY: p[1],
+        identifier: fingerPointers ? t.identifier : qt.touchId(t.identifier), target: qt.canvas, clientX: p[0], clientY: p[1],
         screenX: t.screenX, screenY: t.screenY, pageX: t.pageX, pageY: t.pageY,
         radiusX: t.radiusX, radiusY: t.radiusY, rotationAngle: t.rotationAngle, force: t.force,
       });
@@ -389,6 +405,8 @@ Module["contolestoMirror"] = (function () {
     for (const type of ["pointerdown", "pointermove", "pointerup", "pointercancel"]) {
       layer.addEventListener(type, (event) => {
         if (type === "pointerdown") pressCame();
+        if (event.pointerType === "touch")
+          fingerPointers = Math.max(0, fingerPointers + (type === "pointerdown" ? 1 : type === "pointermove" ? 0 : -1));
         qt.forward(event, new PointerEvent(event.type, event));
         layer.style.cursor = qt.cursor(); // the program's cursor over its controls
       });
@@ -436,17 +454,24 @@ Module["contolestoMirror"] = (function () {
     } else if (!layer || !layer.childElementCount) {
       waiting = [json];
       afterFrames(FIRST_BOARD_FRAMES, () => {
-        const trees = waiting;
+        const trees = waiting.map((t) => JSON.parse(t));
         waiting = null;
-        for (const t of trees) apply(t);
+        // Placed in turn, then followed as one: what they say goes with
+        // the first focus, which they bring (as a page loads, a screen
+        // reader may present its first focus and a live region's news in
+        // either order, or drop the news: Orca in Firefox).
+        const last = trees[trees.length - 1];
+        last.announce = trees.map((t) => t.announce).filter(Boolean).join(" ");
+        for (const t of trees) apply(t, t === last);
       });
     } else {
-      apply(json);
+      apply(JSON.parse(json), true);
     }
   }
 
-  function apply(json) {
-    const tree = JSON.parse(json);
+  // The tree's elements placed; then, if settle, the
+  // page's focus and what is said follow it.
+  function apply(tree, settle) {
     if (!ensureLayer()) return;
     const met = { ids: new Set(), focused: null };
     let nth = 0;
@@ -466,7 +491,7 @@ Module["contolestoMirror"] = (function () {
         known.delete(id);
       }
     }
-    treeCame(tree, met.focused);
+    if (settle) treeCame(tree, met.focused);
   }
 
   // What the program calls (WebMirror.cpp): start with the kinds, then

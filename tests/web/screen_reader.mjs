@@ -1,17 +1,20 @@
 // SPDX-FileCopyrightText: 2026 Contolesto developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A whole round played in the page with the Orca screen reader, in
-// Debian's Chromium, headed, on an X server of their own, keys pressed by
-// xdotool as a person presses them (so that Orca hears them as it would),
-// checked phrase by phrase against what Orca says: the problem at the start
-// and after CONTINUA, the choices on F2 and when moving among them, each
-// verdict once (with a division's remainder) after Alt+digit, an arrow and
-// Space, a click and a screen reader's "activate", the score, the operand boxes'
-// numbers read whole, the error box's text. Beside it, what Chromium's
-// accessibility tree holds (Accessibility.getFullAXTree): the roles, names,
-// values and states of the window's controls, which follow the program (the
-// captions after CONTINUA, the checked choice, the focus), and where a
-// reader finds them on the screen (AT-SPI, tests/web/atspi.py).
+// A whole round played in the page with the Orca screen reader, in the
+// browser CONTOLESTO_ENGINE names (Debian's Chromium or Firefox ESR),
+// headed, on an X server of their own, keys pressed by xdotool as a person
+// presses them (so that Orca hears them as it would), checked phrase by
+// phrase against what Orca says: the problem at the start and after
+// CONTINUA, the choices on F2 and when moving among them, each verdict once
+// (with a division's remainder) after Alt+digit, an arrow and Space, a click
+// and a screen reader's "activate", the verdict panel read whole on Tab, the
+// score, the operand boxes' numbers read whole, the error box's text, and no
+// word "misspelled". Beside it, the page's tree as a screen reader reads it
+// (AT-SPI, tests/web/atspi.py): the roles, names, descriptions, texts and
+// states of the window's controls in the program's order, which follow the
+// program (the captions after CONTINUA, the checked choice, the focus, the
+// verdict's text), and where a reader finds them on the screen; and, in
+// Chromium alone, its DevTools' tree (Accessibility.getFullAXTree).
 //
 // The problems are random: the test reads each board from the page's tree
 // and works out what must be said.
@@ -22,7 +25,7 @@
 import fs from "node:fs";
 import net from "node:net";
 import path from "node:path";
-import { evaluate, launch, lost, pageConsole, readLayout, run, serve, waitFor } from "./browser.mjs";
+import { engine, engineName, evaluate, launch, lost, pageConsole, readLayout, run, serve, waitFor } from "./browser.mjs";
 
 const [site, layoutFile, logs] = process.argv.slice(2);
 const orcaFd = Number(process.env.CONTOLESTO_ORCA_FD);
@@ -152,18 +155,33 @@ const problem = (a, op, b) => `Quanto fa ${a} ${WORDS[op]} ${b}?`;
 const listing = (a, op, b, captions) =>
   problem(a, op, b) + " " + captions.map((c, i) => `Risposta ${i + 1}: ${c}.`).join(" ");
 
-// The verdict panel's text, its blank runs said as one blank.
-function verdict(n, value, a, op, b) {
+// The verdict panel's text after choice n of value: its pieces, each after
+// a blank run of 40 (the right one of choice 1 after 4 blanks).
+function panel(n, value, a, op, b) {
   const result = op === "/" ? Math.trunc(a / b) : { "+": a + b, "-": a - b, "*": a * b }[op];
-  const pieces = value === result ? ["ESATTO!"] : ["ERRATO!", `RISPOSTA ESATTA=${result}`];
-  if (op === "/" && !(value === result && n === 1)) pieces.push((value === result && n === 4 ? "Resto=" : "RESTO=") + (a % b));
-  return pieces.join(" ");
+  const blanks = " ".repeat(40);
+  let text = value === result ? (n === 1 ? "    ESATTO!" : "ESATTO!") : `ERRATO!${blanks}RISPOSTA ESATTA=${result}`;
+  if (op === "/" && !(value === result && n === 1)) text += blanks + (value === result && n === 4 ? "Resto=" : "RESTO=") + (a % b);
+  return text;
 }
+// The verdict as said: its blank runs one blank.
+const verdict = (...args) => panel(...args).trim().replace(/ +/g, " ");
+// Tab onto the verdict panel: its name, role and whole text, blanks as
+// Orca leaves them (a screen reader reads a line: the whole verdict is one).
+const escape = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
+const verdictRead = (said) => new RegExp(`^Esito entry +${escape(sentence(said)).replace(/ /g, " +")}$`);
 const rightOf = (a, op, b, captions) => {
   const result = op === "/" ? Math.trunc(a / b) : { "+": a + b, "-": a - b, "*": a * b }[op];
   return captions.indexOf(result) + 1;
 };
 const score = (right, wrong) => `PUNTEGGIO=${Math.round((100 * right) / (right + wrong))}%`;
+
+// The verdict panel's accessible text: the verdict whole.
+function wholeIn(text) {
+  const got = tree().find("entry", "Esito")?.text;
+  check(got === text, `the verdict panel's text in the tree: ${JSON.stringify(got)}` +
+        (got === text ? "" : `, not ${JSON.stringify(text)}`));
+}
 
 let checks = 0;
 function check(ok, what) {
@@ -175,21 +193,29 @@ function check(ok, what) {
 const server = await serve(site, "/scuola/contolesto/");
 // Headed, on the session's X server, where Orca sees it; the window at the
 // screen's corner, so that a point of the page is a point of the screen
-// plus the browser's own bars; as high as the window, which is then at
-// its designed size. Opened on the page, as a pupil opens it.
+// plus the browser's own bars; the view as high as the window, which is
+// then at its designed size. Opened on the page, as a pupil opens it. The
+// page is in Italian: no offer to translate it, which Orca would speak
+// (Firefox's is off in every test, browser.mjs). Firefox shows itself to
+// screen readers when the desktop says one may be listening.
 const chrome = await launch({
-  width: 1024, height: 599, headless: false, preferences: { translate: { enabled: false } },
-  args: ["--window-position=0,0", "--no-first-run", "--password-store=basic", server.url],
+  width: 1024, height: 599, headless: false,
+  ...(engine === "chromium"
+    ? { preferences: { translate: { enabled: false } },
+        args: ["--window-position=0,0", "--no-first-run", "--password-store=basic", server.url] }
+    : { env: { GNOME_ACCESSIBILITY: "1" }, args: [server.url] }),
 });
 const { page, cdp } = chrome;
 // The DevTools' accessibility kept on, rather than turned on for each
 // reading of the tree.
-await cdp.send("Accessibility.enable");
+if (cdp) await cdp.send("Accessibility.enable");
 const js = (expression) => evaluate(page, expression);
 const pageSaid = pageConsole(page);
+const atspi = (...args) => run("/usr/bin/python3", [path.join(here, "atspi.py"), ...args]).toString();
 
-// The page's accessibility tree, as Chromium gives it to screen readers.
-async function tree() {
+// The page's accessibility tree as Chromium gives it to its DevTools
+// (Accessibility.getFullAXTree): Chromium alone has this call.
+async function devtoolsTree() {
   const { nodes } = await cdp.send("Accessibility.getFullAXTree");
   const byId = new Map(nodes.map((n) => [n.nodeId, n]));
   const prop = (n, name) => (n.properties || []).find((p) => p.name === name)?.value?.value;
@@ -204,17 +230,31 @@ async function tree() {
   return { all, find, view };
 }
 
+// The page's tree as a screen reader reads it, in any engine (AT-SPI,
+// tests/web/atspi.py): every node in the page's order, each with its role,
+// name, description, accessible text and states.
+function tree() {
+  const all = [];
+  const walk = (n) => { all.push(n); n.children.forEach(walk); };
+  walk(JSON.parse(atspi("tree")));
+  for (const n of all) n.has = (state) => n.states.includes(state);
+  const find = (role, name) => all.find((n) => n.role === role && (name === undefined || n.name === name));
+  const below = (n, role) => { const out = []; const w = (c) => { if (c.role === role) out.push(c); c.children.forEach(w); };
+                               n.children.forEach(w); return out; };
+  return { all, find, below };
+}
+
 // The board, read from the tree: the problem, the captions in order, the
 // checked choice, the focused control.
-async function board() {
-  const t = await tree();
-  const box = (name) => t.find("textbox", name)?.value ?? null;
-  const group = t.find("radiogroup", "Risposte");
-  const radios = group ? group.children.map(t.view).filter((n) => n.role === "radio") : [];
-  const focused = t.all.find((n) => n.focused && n.role !== "RootWebArea");
+function board() {
+  const t = tree();
+  const box = (name) => t.find("entry", name)?.text ?? null;
+  const group = t.all.find((n) => n.name === "Risposte");
+  const radios = group ? t.below(group, "radio button") : [];
+  const focused = t.all.find((n) => n.has("focused") && n.role !== "document web");
   return {
     a: box("Primo operando"), op: box("Operatore"), b: box("Secondo operando"),
-    captions: radios.map((r) => Number(r.name)), checked: radios.map((r) => r.checked === "true"),
+    captions: radios.map((r) => Number(r.name)), checked: radios.map((r) => r.has("checked")),
     focused: focused ? `${focused.role} ${focused.name}` : null, tree: t,
   };
 }
@@ -223,37 +263,59 @@ try {
   // Orca sees the browser, and the page loads.
   await waitFor("the program in the page", 180,
                 async () => (await js("document.documentElement.dataset.stato || ''")) === "pronto");
-  const win = xdo("search", "--onlyvisible", "--class", "chromium").trim().split("\n").pop();
+  const win = xdo("search", "--onlyvisible", "--class", engine).trim().split("\n").pop();
   xdo("windowfocus", "--sync", win);
 
   // 1. The start: the first box, focused, with its number whole and
   //    selected, and its description; then the problem.
   let since = 0;
-  let b0 = await waitFor("the board in the tree", 30, async () => { const b = await board(); return b.a && b; });
+  let b0 = await waitFor("the board in the tree", 30, () => { const b = board(); return b.a && b; });
   let [a, op, bb] = [Number(b0.a), b0.op, Number(b0.b)];
   steps.push({ since, said: [problem(a, op, bb)], what: "the start" });
-  await expect([`Primo operando entry ${a} selected.`, "Il primo numero del problema.", problem(a, op, bb)], since,
-               "the start", 60);
+  // (The problem comes with the first focus when the program says it with
+  // its first trees; else after it, but Orca, as the page loads, may say it
+  // first.)
+  await expect([`Primo operando entry ${a} selected.`, /^Il primo numero del problema\./], since, "the start", 60);
+  await expect([new RegExp(`(^|\\. )${escape(problem(a, op, bb))}$`)], since, "the start's problem", 60);
   console.log(`start: ${problem(a, op, bb)}`);
 
-  // The tree: the window is an application named as it is, the canvas is
-  // not there, every control a person reaches is, with its role, name,
-  // value and states, in the program's order.
-  let t = (await board()).tree;
-  check(t.find("application", "Contolesto") && !t.find("Canvas"), "the window is an application in the tree, the canvas hidden");
-  // (A label is a text in a generic element of its own.)
-  const named = (n) => n.role === "generic" && n.children.length === 1 ? t.view(n.children[0]) : n;
-  const roles = t.find("application", "Contolesto").children.map((c) => named(t.view(c))).map((n) => `${n.role} ${n.name}`);
-  check(JSON.stringify(roles) === JSON.stringify([
-    "StaticText CONTOLESTO", "StaticText Risoluzione consigliata: 1024*768",
-    "textbox Primo operando", "textbox Operatore", "textbox Secondo operando", "radiogroup Risposte", "textbox Esito",
-    "button CONTINUA", "button PUNTEGGIO", "textbox Punteggio", "button ESCI", "button AIUTO"]),
-        `its controls in the program's order: ${roles.join("; ")}`);
-  check(t.find("textbox", "Primo operando").focused && t.find("textbox", "Operatore").description === "L'operazione: + - * oppure /"
-        && t.find("button", "CONTINUA").description === "Propone un nuovo problema",
+  // The tree as the screen reader reads it (AT-SPI): the first box
+  // focused, each control described as the program describes it, the
+  // boxes editable, as the program's are (none is read-only).
+  let t = board().tree;
+  fs.writeFileSync(path.join(logs, `atspi-tree-${engine}.json`), JSON.stringify(t.all[0], null, 1));
+  check(t.find("entry", "Primo operando").has("focused") && t.find("entry", "Operatore").description === "L'operazione: + - * oppure /"
+        && t.find("push button", "CONTINUA").description === "Propone un nuovo problema",
         "the first box focused; each control described as the program describes it");
-  check(["Primo operando", "Operatore", "Secondo operando", "Esito", "Punteggio"].every((n) => t.find("textbox", n).readonly === false),
+  check(["Primo operando", "Operatore", "Secondo operando", "Esito", "Punteggio"]
+    .every((n) => t.find("entry", n).has("editable") && !t.find("entry", n).has("read-only")),
         "the boxes editable, as the program's are (none is read-only)");
+  // The window is an application named as it is (an embedded component
+  // for AT-SPI), the canvas is not there, every control a person reaches
+  // is, with its role and name (a label, its text), in the program's order.
+  const order = [
+    "section CONTOLESTO", "section Risoluzione consigliata: 1024*768", "entry Primo operando", "entry Operatore",
+    "entry Secondo operando", "panel Risposte", "entry Esito", "push button CONTINUA", "push button PUNTEGGIO",
+    "entry Punteggio", "push button ESCI", "push button AIUTO"];
+  const app = t.find("embedded", "Contolesto");
+  const seen = app ? app.children.map((n) => `${n.role} ${n.name || n.text}`) : [];
+  check(app && !t.find("canvas") && JSON.stringify(seen) === JSON.stringify(order),
+        `the window an application, the canvas hidden, its controls in the program's order: ${seen.join("; ")}`);
+  // And as Chromium gives it to its DevTools, ARIA's roles.
+  if (cdp) {
+    const d = await devtoolsTree();
+    check(d.find("application", "Contolesto") && !d.find("Canvas"), "the window is an application in the tree, the canvas hidden");
+    // (A label is a text in a generic element of its own.)
+    const named = (n) => n.role === "generic" && n.children.length === 1 ? d.view(n.children[0]) : n;
+    const roles = d.find("application", "Contolesto").children.map((c) => named(d.view(c))).map((n) => `${n.role} ${n.name}`);
+    check(JSON.stringify(roles) === JSON.stringify([
+      "StaticText CONTOLESTO", "StaticText Risoluzione consigliata: 1024*768",
+      "textbox Primo operando", "textbox Operatore", "textbox Secondo operando", "radiogroup Risposte", "textbox Esito",
+      "button CONTINUA", "button PUNTEGGIO", "textbox Punteggio", "button ESCI", "button AIUTO"]),
+          `its controls in the program's order: ${roles.join("; ")}`);
+  } else {
+    console.log(`     (not asked of ${engineName}: the ARIA roles in order, as Chromium's DevTools' call gives them)`);
+  }
 
   // Where a screen reader's pointer or a finger finds them: each over its control
   // on the canvas, as the layout places it; a choice over its mark and
@@ -299,8 +361,8 @@ try {
   await step([`alt+${wrongN}`], ["Risposte panel.", `${captions[wrongN - 1]}.`, "selected radio button",
                                  sentence(`Risposta ${wrongN}. ${said}`)], `a wrong answer by Alt+${wrongN}`, [said]);
   console.log(`Alt+${wrongN}: ${said}`);
-  let now = await board();
-  check(now.focused === `radio ${captions[wrongN - 1]}` && now.checked.join() === [1, 2, 3, 4].map((n) => n === wrongN).join(),
+  let now = board();
+  check(now.focused === `radio button ${captions[wrongN - 1]}` && now.checked.join() === [1, 2, 3, 4].map((n) => n === wrongN).join(),
         `choice ${wrongN} focused and the only one checked in the tree`);
   await step([arrow], [`${captions[right - 1]}.`, "not selected radio button", `Risposta ${right}.`],
              `an arrow onto choice ${right}`);
@@ -309,8 +371,10 @@ try {
   console.log(`${arrow}, Space: ${said}`);
   let rights = 1, wrongs = 1;
 
-  // 4. Tab to PUNTEGGIO (past the verdict panel and CONTINUA) and press it.
-  await step(["Tab"], [/^Esito entry/], "Tab to the verdict panel");
+  // 4. Tab to PUNTEGGIO (past the verdict panel, read whole, and CONTINUA)
+  //    and press it.
+  await step(["Tab"], [verdictRead(said)], "Tab to the verdict panel, read whole");
+  wholeIn(panel(right, captions[right - 1], a, op, bb));
   await step(["Tab"], ["CONTINUA push button.", "Propone un nuovo problema."], "Tab to CONTINUA");
   await step(["Tab"], ["PUNTEGGIO push button."], "Tab to PUNTEGGIO");
   await step(["space"], [score(rights, wrongs)], "PUNTEGGIO", [score(rights, wrongs)]);
@@ -326,7 +390,7 @@ try {
     since = mark();
     await key("space");
     await expect([/^Quanto fa /], since, "a problem after CONTINUA");
-    now = await board();
+    now = board();
     [a, op, bb, captions] = [Number(now.a), now.op, Number(now.b), now.captions];
     steps.push({ since, said: [problem(a, op, bb)], what: `CONTINUA ${presses}` });
     await expect([problem(a, op, bb)], since, "the problem after CONTINUA, as the tree has it");
@@ -356,7 +420,11 @@ try {
   const other = right === 2 ? 3 : 2;
   since = mark();
   const [cx, cy] = centre(String(captions[other - 1]), "radio button");
-  xdo("mousemove", cx, cy);
+  // The pointer comes to rest on the choice, then presses, as a person's
+  // does (moved and pressed at once, the press was lost now and then in
+  // Firefox).
+  xdo("mousemove", "--sync", cx, cy);
+  await sleep(300);
   xdo("click", "1");
   said = verdict(other, captions[other - 1], a, op, bb);
   steps.push({ since, said: [said], what: `a click on choice ${other}` });
@@ -373,24 +441,26 @@ try {
                `a screen reader's activate on choice ${right}`);
   rights++;
   console.log(`click on ${other}, activate on ${right}: ${said}`);
-  now = await board();
-  check(now.focused === `radio ${captions[right - 1]}` && now.checked.filter(Boolean).length === 1 && now.checked[right - 1],
+  now = board();
+  check(now.focused === `radio button ${captions[right - 1]}` && now.checked.filter(Boolean).length === 1 && now.checked[right - 1],
         `after the click and the activate, choice ${right} focused and checked`);
 
   // Counted once each: the score.
-  for (const [name, phrase] of [["Esito", /^Esito entry/], ["CONTINUA", "CONTINUA push button."], ["PUNTEGGIO", "PUNTEGGIO push button."]])
+  for (const [name, phrase] of [["the verdict panel, read whole", verdictRead(said)], ["CONTINUA", "CONTINUA push button."],
+                                ["PUNTEGGIO", "PUNTEGGIO push button."]])
     await step(["Tab"], [phrase], `Tab to ${name}`);
+  wholeIn(panel(right, captions[right - 1], a, op, bb));
   await step(["space"], [score(rights, wrongs)], "PUNTEGGIO again", [score(rights, wrongs)]);
   console.log(`PUNTEGGIO: ${score(rights, wrongs)} (${rights} right, ${wrongs} wrong)`);
   // The score box reads it; AIUTO shows the help, which the tree then holds.
   await step(["Tab"], [`Punteggio entry ${score(rights, wrongs)} selected.`], "Tab to the score box");
   await step(["Tab"], ["ESCI push button."], "Tab to ESCI");
   await step(["Tab"], ["AIUTO push button."], "Tab to AIUTO");
-  check(!(await board()).tree.find("textbox", "Aiuto"), "no help in the tree while it is hidden");
+  check(!tree().find("entry", "Aiuto"), "no help in the tree while it is hidden");
   await step(["space"], [], "AIUTO");
-  const help = await waitFor("the help in the tree", 10, async () => (await board()).tree.find("textbox", "Aiuto"));
-  check(/^Clicca sulla risposta che ritieni esatta\.\nSu questa finestra/.test(help.value) && help.description === "Come si usa il programma",
-        `the help in the tree while it shows: ${JSON.stringify(help.value.slice(0, 60))}…`);
+  const help = await waitFor("the help in the tree", 10, () => tree().find("entry", "Aiuto"));
+  check(/^Clicca sulla risposta che ritieni esatta\.\nSu questa finestra/.test(help.text) && help.description === "Come si usa il programma",
+        `the help in the tree while it shows: ${JSON.stringify(help.text.slice(0, 60))}…`);
 
   // 7. A screen reader gives the focus to the second box: the program's focus
   //    follows (Shift+Tab goes on from there). Back through the boxes, each
@@ -399,14 +469,14 @@ try {
   run("/usr/bin/python3", [path.join(here, "atspi.py"), "focus", "entry", "Secondo operando"]);
   steps.push({ since, said: [], what: "a screen reader's focus on the second box" });
   await expect([new RegExp(`^Secondo operando entry ${bb}\\b`)], since, "a screen reader's focus on the second box");
-  await waitFor("the program's focus in the second box", 10, async () => (await board()).focused === "textbox Secondo operando");
+  await waitFor("the program's focus in the second box", 10, async () => board().focused === "entry Secondo operando");
   await step(["shift+Tab"], ["Operatore entry / selected."], "Shift+Tab to the operator");
   await step(["shift+Tab"], [`Primo operando entry ${a} selected.`], "Shift+Tab to the first operand");
   await step(["a", "b", "c", "Tab"], ["Contolesto dialog 'abc' is not a valid integer value.", "OK push button."],
              "the error box");
-  t = (await board()).tree;
+  t = tree();
   const box = t.find("dialog", "Contolesto");
-  check(box && box.description === "'abc' is not a valid integer value." && t.find("button", "OK")?.focused,
+  check(box && box.description === "'abc' is not a valid integer value." && t.find("push button", "OK")?.has("focused"),
         "the error box in the tree: a dialog named Contolesto, its text as its description, OK focused");
   await step(["Return"], ["Primo operando entry abc selected."], "the error box closed");
   console.log("error box: 'abc' is not a valid integer value.");
@@ -418,14 +488,17 @@ try {
   // Orca presents what the page sends in order: once Home's move of the
   // caret is said, all the page said before has been presented, anything
   // late or twice included. Then each step brought what it had to, once.
-  await step(["Home"], ["a"], "Home, the last key");
+  // (Orca says the letter at the caret in Chromium; in Firefox, that the
+  // selected text no longer is.)
+  await step(["Home"], [/^(a|Text unselected\.)$/], "Home, the last key");
+  check(!spoken.some((phrase) => /misspelled/i.test(phrase)), "no word said misspelled: the boxes are not spell-checked");
   const bounds = [...steps.slice(1).map((s) => s.since), spoken.length];
   steps.forEach((s, i) => {
     const got = saidIn(heardFrom(s.since, bounds[i]));
     if (JSON.stringify(got) !== JSON.stringify(s.said.map(unstop)))
       fail(`${s.what} brought ${JSON.stringify(got)}, not ${JSON.stringify(s.said)}`, s.since, bounds[i]);
   });
-  console.log(`PASS: Orca in Chromium, ${steps.length} steps and ${checks} checks of the tree` +
+  console.log(`PASS: Orca in ${engineName}, ${steps.length} steps and ${checks} checks of the tree` +
               (ownReading.size ? ` (${ownReading.size} phrases of Orca reading the page on its own left out)` : ""));
 } catch (error) {
   if (!(error instanceof Failure)) {
