@@ -197,7 +197,8 @@ await stepOfSecond("a first visit cut in the middle", async () => {
   await p.goto(fresh.url, { waitUntil: "domcontentloaded" });
   const end = await ended("the cut first visit");
   const message = await evaluate(p, "document.getElementById('messaggio').textContent");
-  check(end === "errore" && /non si è potuto caricare/.test(message), `a first visit cut in the middle says so: "${message}"`);
+  check(end === "errore" && /non si è potuto caricare: il programma non è arrivato intero \(\d+ kB di \d+ kB\)/.test(message),
+        `a first visit cut in the middle says so: "${message}"`);
   check((await evaluate(p, "caches.keys()")).length === 0
         && !(await evaluate(p, "navigator.serviceWorker.getRegistration().then((r) => Boolean(r))")),
         "and keeps nothing");
