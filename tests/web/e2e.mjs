@@ -360,9 +360,17 @@ await step("the accessibility tree", async () => {
 
 await step("the mirror draws nothing", async () => {
   // The page looks the same without it (the focus on a button, where no
-  // caret blinks).
+  // caret blinks), once the new problem is drawn: the mirror says it
+  // before the browser shows the frame that draws it (Firefox showed the
+  // old board, CONTINUA held down, in the first shot now and then).
   await another();
-  const withMirror = await screenshot(page);
+  let last = null;
+  const withMirror = await waitFor("the new problem drawn and still", 30, async () => {
+    const shot = await screenshot(page);
+    const still = last && last.equals(shot);
+    last = shot;
+    return still && shot;
+  }, 250);
   await js("document.getElementById('contolesto-finestra').style.display = 'none'");
   const withoutMirror = await screenshot(page);
   await js("document.getElementById('contolesto-finestra').style.display = ''");
