@@ -37,6 +37,10 @@ const seconds = (s) => s * 1000 * timeScale;
 // One DevTools call or one evaluation in the page: the longest the page
 // legitimately blocks is the .wasm's compilation, a few seconds.
 const callLimit = seconds(60);
+// Puppeteer's own limit on a call, a little later than ours, so that a
+// browser that stops answering is named by our limit (within), whichever
+// call it was in, never by puppeteer's wording.
+const protocolLimit = callLimit + seconds(5);
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -185,7 +189,7 @@ export async function launch({ width = 1024, height = 768, headless = true, env 
     } else if (engine === "firefox") {
       browser = await puppeteer.launch({
         browser: "firefox", executablePath: program("CONTOLESTO_FIREFOX", ["firefox-esr", "firefox"], "firefox-esr"),
-        headless, userDataDir: profile, env: environment, args, timeout: seconds(60), protocolTimeout: callLimit,
+        headless, userDataDir: profile, env: environment, args, timeout: seconds(60), protocolTimeout: protocolLimit,
         defaultViewport: null, handleSIGINT: false, handleSIGTERM: false, handleSIGHUP: false,
         // The page is in Italian: no offer to translate it (a screen reader
         // would speak it). Touch events on, as on a device with a touch
@@ -207,7 +211,7 @@ export async function launch({ width = 1024, height = 768, headless = true, env 
       browser = await puppeteer.launch({
         executablePath: program("CONTOLESTO_CHROMIUM", ["chromium"], "chromium"), headless, pipe: true,
         userDataDir: profile, env: environment, args: flags,
-        defaultViewport: { width, height, deviceScaleFactor: 1 }, timeout: seconds(60), protocolTimeout: callLimit,
+        defaultViewport: { width, height, deviceScaleFactor: 1 }, timeout: seconds(60), protocolTimeout: protocolLimit,
         handleSIGINT: false, handleSIGTERM: false, handleSIGHUP: false,
       });
     }
